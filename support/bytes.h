@@ -1,0 +1,26 @@
+// Numbers at any alignment, read a byte at a time: with the MMU off an unaligned access faults.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little);
+
+// A word that may be used to reach memory of any type.
+using aliasing_word [[gnu::may_alias]] = uint32_t;
+
+inline bool is_word_aligned(const void* pointer) {
+    return reinterpret_cast<uintptr_t>(pointer) % sizeof(aliasing_word) == 0;
+}
+
+constexpr uint16_t load_le16(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+constexpr uint32_t load_le32(const uint8_t* bytes) {
+    return load_le16(bytes) | uint32_t{load_le16(bytes + 2)} << 16;
+}
+
+constexpr uint32_t load_be32(const uint8_t* bytes) {
+    return __builtin_bswap32(load_le32(bytes));
+}
