@@ -11,6 +11,9 @@ SHARED_CONSTANT(boot_heap_size, 0x10000);
 SHARED_CONSTANT(boot_kernel_offset, 0x8000);
 SHARED_CONSTANT(boot_page_table_size, 0x4000);
 
+// What the UEFI stub reserves from the kernel address on, for the kernel and its zero-filled area.
+SHARED_CONSTANT(boot_uefi_kernel_room, 0x1ffb000);
+
 // An image in the kernel's way moves this far beyond the kernel's end, rounded down.
 SHARED_CONSTANT(boot_relocation_gap, 0x900);
 SHARED_CONSTANT(boot_relocation_alignment, 0x100);

@@ -1,0 +1,5 @@
+#include <cstdint>
+
+extern "C" uint32_t uefi_image_entry() {
+    return 0x80000003; // EFI_UNSUPPORTED
+}
