@@ -1,0 +1,65 @@
+// Pool memory that gives itself back, unless it is left to the kernel.
+#pragma once
+
+#include <utility>
+
+#include "uefi/firmware/services.h"
+
+// Owns a block, or tells why there is none. This is the part of pool_ptr that needs no type.
+class [[nodiscard]] pool_block {
+public:
+    pool_block(efi_status failure = EFI_NOT_READY) : status_(failure) {}
+    pool_block(pool_block&& other) noexcept { swap(other); }
+    ~pool_block() { release(); }
+
+    pool_block& operator=(pool_block other) noexcept {
+        swap(other);
+        return *this;
+    }
+
+    explicit operator bool() const { return !failed(status_); }
+    efi_status status() const { return status_; }
+    uint32_t size() const { return size_; }
+
+    // Makes the block a configuration table. Releasing it then removes the table first.
+    efi_status install_as_table(const efi_guid& guid);
+
+    void leave_to_kernel() { status_ = EFI_NOT_READY; }
+    void release();
+
+protected:
+    void take_from_pool(efi_memory_type type, uint32_t size);
+
+    void* memory_ = nullptr;
+
+private:
+    void swap(pool_block& other);
+
+    efi_status status_ = EFI_NOT_READY;
+    uint32_t size_ = 0;
+    const efi_guid* table_ = nullptr;
+};
+
+template <typename T>
+class [[nodiscard]] pool_ptr : public pool_block {
+public:
+    using pool_block::pool_block;
+
+    // `size` is in bytes. The memory is not cleared.
+    static pool_ptr allocate(efi_memory_type type, uint32_t size = sizeof(T)) {
+        pool_ptr block;
+        block.take_from_pool(type, size);
+        return block;
+    }
+
+    // Takes over what someone else allocated, whose size is then unknown.
+    static pool_ptr adopt(T* memory) {
+        pool_ptr block{memory ? EFI_SUCCESS : EFI_NOT_FOUND};
+        block.memory_ = memory;
+        return block;
+    }
+
+    T* get() const { return static_cast<T*>(memory_); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+};

@@ -1,0 +1,64 @@
+#include "uefi/options/volume.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "uefi/firmware/lookup.h"
+#include "uefi/text/console.h"
+
+efi_device_path_from_text_protocol* uefi_text_to_device_path;
+
+namespace {
+
+efi_status open_root(efi_simple_file_system_protocol& volume, file_handle& root) {
+    const efi_status status = root.open_root(volume);
+    if (failed(status)) uefi_report(UEFI_ERROR "Failed to open volume\n");
+    return status;
+}
+
+void copy_path_name(const efi_device_path& node, uefi_file_name& name) {
+    if (node.Length < sizeof(node)) return;
+    const size_t units = std::min((node.Length - sizeof(node)) / sizeof(char16_t), name.size() - 1);
+    memcpy(name.data(), &node + 1, units * sizeof(char16_t));
+    name[units] = u'\0';
+}
+
+// EFI_NOT_FOUND and EFI_UNSUPPORTED mean that the name is not to be taken as a device path.
+efi_status open_by_device_path(uefi_file_name& name, file_handle& root) {
+    if (!uefi_text_to_device_path) {
+        const auto converter = locate_protocol<efi_device_path_from_text_protocol>();
+        if (!converter) return EFI_UNSUPPORTED;
+        uefi_text_to_device_path = converter.get();
+    }
+
+    const auto path = pool_ptr<efi_device_path>::adopt(
+        uefi_text_to_device_path->ConvertTextToDevicePath(name.data()));
+    if (!path) return EFI_NOT_FOUND;
+
+    const efi_device_path* rest = path.get();
+    const auto volume = protocol_on_path<efi_simple_file_system_protocol>(rest);
+    if (!volume) return EFI_NOT_FOUND;
+
+    if (rest->Type != MEDIA_DEVICE_PATH || rest->SubType != MEDIA_FILEPATH_DP) {
+        uefi_report(UEFI_WARNING "Unexpected device path node type: (%x, %x)\n", rest->Type,
+                    rest->SubType);
+        return EFI_LOAD_ERROR;
+    }
+    copy_path_name(*rest, name);
+    return open_root(*volume, root);
+}
+
+} // namespace
+
+efi_status uefi_open_volume_of(const efi_loaded_image_protocol& image, uefi_file_name& name,
+                               file_handle& root) {
+    const efi_status status = open_by_device_path(name, root);
+    if (status != EFI_NOT_FOUND && status != EFI_UNSUPPORTED) return status;
+
+    const auto volume = handle_protocol<efi_simple_file_system_protocol>(image.DeviceHandle);
+    if (!volume) {
+        uefi_report(UEFI_ERROR "Failed to handle fs_proto\n");
+        return volume.status();
+    }
+    return open_root(*volume, root);
+}
