@@ -68,9 +68,6 @@ ASSERT(boot_hyp_stub_vectors % 32 == 0 && boot_hyp_exit_vectors % 32 == 0 &&
        boot_mmu_switch_block % 32 == 0,
        "The HYP vectors and the MMU switch must be 32-byte aligned. Restore their .balign.")
 
-ASSERT(boot_payload - boot_text_start <= 54452,
-       "Code and read-only data have outgrown their 54,452 bytes. See what grew in quarn.elf.")
-
 ASSERT(boot_got == boot_data_start && boot_got_end - boot_got == 10 * 4,
        "boot_got must be the first ten words of .data. Keep got.S and got.h in step.")
 

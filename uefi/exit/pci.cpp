@@ -51,7 +51,7 @@ void stop_if_bridge(efi_handle handle) {
 
 void uefi_stop_pci_bus_masters() {
     efi_uintn size = 0;
-    const efi_status probe = probe_handles(efi_pci_io_protocol::guid, size);
+    const efi_status probe = probe_handles(guid_of<efi_pci_io_protocol>, size);
     if (probe == EFI_SUCCESS || probe == EFI_NOT_FOUND) return;
 
     handle_list handles;
@@ -59,7 +59,7 @@ void uefi_stop_pci_bus_masters() {
         uefi_report(UEFI_ERROR "Failed to allocate memory for 'pci_handle'\n");
         return;
     }
-    if (probe != EFI_BUFFER_TOO_SMALL || failed(handles.fill(efi_pci_io_protocol::guid))) {
+    if (probe != EFI_BUFFER_TOO_SMALL || failed(handles.fill(guid_of<efi_pci_io_protocol>))) {
         uefi_report(UEFI_ERROR "Failed to locate PCI I/O handles'\n");
         return;
     }

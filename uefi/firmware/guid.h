@@ -13,6 +13,11 @@ struct efi_guid {
 
 static_assert(sizeof(efi_guid) == 16);
 
+// A protocol's GUID as an object that the firmware can be pointed to. No such object may be inline,
+// as a static member is: GCC would reach it through a GOT.
+template <typename Protocol>
+static constexpr efi_guid guid_of = Protocol::guid;
+
 void guid_is_malformed(); // Never defined: reaching it fails the compilation.
 
 consteval efi_guid operator""_guid(const char* text, size_t length) {

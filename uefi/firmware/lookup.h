@@ -28,14 +28,16 @@ private:
 template <typename Protocol>
 found<Protocol> locate_protocol() {
     void* interface = nullptr;
-    const efi_status status = boot_services().LocateProtocol(&Protocol::guid, nullptr, &interface);
+    const efi_status status =
+        boot_services().LocateProtocol(&guid_of<Protocol>, nullptr, &interface);
     return {status, interface};
 }
 
 template <typename Protocol>
 found<Protocol> handle_protocol(efi_handle handle) {
     void* interface = nullptr;
-    const efi_status status = boot_services().HandleProtocol(handle, &Protocol::guid, &interface);
+    const efi_status status =
+        boot_services().HandleProtocol(handle, &guid_of<Protocol>, &interface);
     return {status, interface};
 }
 
@@ -43,7 +45,7 @@ found<Protocol> handle_protocol(efi_handle handle) {
 template <typename Protocol>
 found<Protocol> protocol_on_path(const efi_device_path*& path) {
     efi_handle device = nullptr;
-    const efi_status status = boot_services().LocateDevicePath(&Protocol::guid, &path, &device);
+    const efi_status status = boot_services().LocateDevicePath(&guid_of<Protocol>, &path, &device);
     return failed(status) ? status : handle_protocol<Protocol>(device);
 }
 

@@ -87,7 +87,7 @@ EFI_ASSERT_OFFSET(efi_boot_services, Stall, 0x88);
 EFI_ASSERT_OFFSET(efi_boot_services, DisconnectController, 0x94);
 EFI_ASSERT_OFFSET(efi_boot_services, LocateProtocol, 0xac);
 
-inline constexpr efi_guid EFI_GLOBAL_VARIABLE = "8be4df61-93ca-11d2-aa0d-00e098032b8c"_guid;
+constexpr efi_guid EFI_GLOBAL_VARIABLE = "8be4df61-93ca-11d2-aa0d-00e098032b8c"_guid;
 inline constexpr uint32_t EFI_VARIABLE_NON_VOLATILE = 1;
 
 struct efi_runtime_services {
@@ -107,8 +107,7 @@ EFI_ASSERT_OFFSET(efi_runtime_services, SetVirtualAddressMap, 0x28);
 EFI_ASSERT_OFFSET(efi_runtime_services, GetVariable, 0x30);
 EFI_ASSERT_OFFSET(efi_runtime_services, SetVariable, 0x38);
 
-inline constexpr efi_guid EFI_RT_PROPERTIES_TABLE_GUID =
-    "eb66918a-7eef-402a-842e-931d21c38ae9"_guid;
+constexpr efi_guid EFI_RT_PROPERTIES_TABLE_GUID = "eb66918a-7eef-402a-842e-931d21c38ae9"_guid;
 inline constexpr uint32_t EFI_RT_SUPPORTED_SET_VIRTUAL_ADDRESS_MAP = 0x80;
 
 struct efi_rt_properties_table {
@@ -117,7 +116,7 @@ struct efi_rt_properties_table {
     uint32_t RuntimeServicesSupported;
 };
 
-inline constexpr efi_guid EFI_DTB_TABLE_GUID = "b1b621d5-f19c-41a5-830b-d9152c69aae0"_guid;
+constexpr efi_guid EFI_DTB_TABLE_GUID = "b1b621d5-f19c-41a5-830b-d9152c69aae0"_guid;
 
 struct efi_configuration_table {
     efi_guid VendorGuid;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <span>
 
-efi_system_table* uefi_system_table;
-bool uefi_exit_was_called;
+efi_system_table* uefi_system_table = nullptr;
+bool uefi_exit_was_called = false;
 
 void* uefi_find_config_table(const efi_guid& guid) {
     const std::span tables{uefi_system_table->ConfigurationTable,

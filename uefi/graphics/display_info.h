@@ -4,7 +4,7 @@
 #include "uefi/firmware/pool.h"
 #include "uefi/firmware/protocols/graphics_output.h"
 
-inline constexpr efi_guid QUARN_EFI_DISPLAY_INFO_GUID = "e03fc20a-85dc-406e-b90e-4ab502371d95"_guid;
+constexpr efi_guid QUARN_EFI_DISPLAY_INFO_GUID = "e03fc20a-85dc-406e-b90e-4ab502371d95"_guid;
 
 struct [[gnu::packed]] uefi_display_info {
     uint8_t reserved0[15];

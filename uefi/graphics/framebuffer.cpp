@@ -23,7 +23,7 @@ efi_graphics_output_protocol* choose_device(const handle_list& handles) {
 
 pool_ptr<uefi_display_info> uefi_set_up_graphics() {
     efi_uintn handles_size = 0;
-    if (probe_handles(efi_graphics_output_protocol::guid, handles_size) != EFI_BUFFER_TOO_SMALL)
+    if (probe_handles(guid_of<efi_graphics_output_protocol>, handles_size) != EFI_BUFFER_TOO_SMALL)
         return EFI_NOT_FOUND;
 
     auto record = uefi_new_display_info();
@@ -35,7 +35,7 @@ pool_ptr<uefi_display_info> uefi_set_up_graphics() {
 efi_status uefi_init_framebuffer(uefi_display_info& record, efi_uintn handles_size) {
     handle_list handles;
     if (auto status = handles.allocate(handles_size); failed(status)) return status;
-    if (auto status = handles.fill(efi_graphics_output_protocol::guid); failed(status))
+    if (auto status = handles.fill(guid_of<efi_graphics_output_protocol>); failed(status))
         return status;
 
     efi_graphics_output_protocol* const device = choose_device(handles);

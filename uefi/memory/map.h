@@ -3,8 +3,7 @@
 
 #include "uefi/firmware/pool.h"
 
-inline constexpr efi_guid QUARN_EFI_EXIT_MAP_TABLE_GUID =
-    "800f683f-d08b-423a-a293-965c3c6fe2b4"_guid;
+constexpr efi_guid QUARN_EFI_EXIT_MAP_TABLE_GUID = "800f683f-d08b-423a-a293-965c3c6fe2b4"_guid;
 
 // Steps by the firmware's descriptor size, which need not be ours.
 struct descriptor_iterator {

@@ -7,9 +7,9 @@
 #include "uefi/options/video.h"
 #include "uefi/text/console.h"
 
-bool uefi_opt_noinitrd;
-bool uefi_opt_novamap;
-bool uefi_opt_disable_pci_dma;
+bool uefi_opt_noinitrd = false;
+bool uefi_opt_novamap = false;
+bool uefi_opt_disable_pci_dma = false;
 
 namespace {
 

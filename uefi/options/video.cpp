@@ -7,7 +7,7 @@
 #include "uefi/text/char_class.h"
 #include "uefi/text/numbers.h"
 
-uefi_video_wish uefi_video_request;
+uefi_video_wish uefi_video_request = {};
 
 namespace {
 

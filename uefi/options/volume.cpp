@@ -6,7 +6,7 @@
 #include "uefi/firmware/lookup.h"
 #include "uefi/text/console.h"
 
-efi_device_path_from_text_protocol* uefi_text_to_device_path;
+efi_device_path_from_text_protocol* uefi_text_to_device_path = nullptr;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "uefi/tables/cpu_registers.h"
 #include "uefi/text/console.h"
 
-uefi_cpu_mode_table* uefi_cpu_mode_table_ptr;
+uefi_cpu_mode_table* uefi_cpu_mode_table_ptr = nullptr;
 
 namespace {
 

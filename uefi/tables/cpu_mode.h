@@ -4,8 +4,7 @@
 #include "uefi/firmware/guid.h"
 #include "uefi/firmware/types.h"
 
-inline constexpr efi_guid QUARN_EFI_CPU_MODE_TABLE_GUID =
-    "ef79e4aa-3c3d-4989-b902-07a943e550d2"_guid;
+constexpr efi_guid QUARN_EFI_CPU_MODE_TABLE_GUID = "ef79e4aa-3c3d-4989-b902-07a943e550d2"_guid;
 
 // In HYP mode the control register is HSCTLR.
 struct uefi_cpu_mode_table {

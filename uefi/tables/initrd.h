@@ -5,7 +5,7 @@
 #include "uefi/firmware/protocols/loaded_image.h"
 
 // Names both the kernel's table and the device path on which a RAM disk may be offered to us.
-inline constexpr efi_guid QUARN_EFI_INITRD_MEDIA_GUID = "5568e427-68fc-4f3d-ac74-ca555231cc68"_guid;
+constexpr efi_guid QUARN_EFI_INITRD_MEDIA_GUID = "5568e427-68fc-4f3d-ac74-ca555231cc68"_guid;
 
 struct uefi_initrd_table {
     phys_addr initrd_base;

@@ -4,7 +4,7 @@
 
 #include "uefi/firmware/guid.h"
 
-inline constexpr efi_guid QUARN_EFI_MEMRESERVE_CONFIG_TABLE_GUID =
+constexpr efi_guid QUARN_EFI_MEMRESERVE_CONFIG_TABLE_GUID =
     "888eb0c6-8ede-4ff5-a8f0-9aee5cb977c2"_guid;
 
 struct uefi_memreserve_header {

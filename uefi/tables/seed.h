@@ -5,8 +5,7 @@
 #include "uefi/firmware/types.h"
 
 // Names the table, and is the vendor of the variable "RandomSeed".
-inline constexpr efi_guid QUARN_EFI_ENTROPY_TABLE_GUID =
-    "1ce1e5bc-7ceb-42f2-81e5-8aadf180f57b"_guid;
+constexpr efi_guid QUARN_EFI_ENTROPY_TABLE_GUID = "1ce1e5bc-7ceb-42f2-81e5-8aadf180f57b"_guid;
 
 struct uefi_seed_table {
     uint32_t seed_size;

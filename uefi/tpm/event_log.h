@@ -3,8 +3,7 @@
 
 #include "uefi/firmware/protocols/measurement.h"
 
-inline constexpr efi_guid QUARN_EFI_MEASURED_BOOT_LOG_GUID =
-    "b7799cb0-eca2-4943-9667-1fae07b747fa"_guid;
+constexpr efi_guid QUARN_EFI_MEASURED_BOOT_LOG_GUID = "b7799cb0-eca2-4943-9667-1fae07b747fa"_guid;
 
 struct uefi_event_log_table {
     uint32_t log_size;

@@ -5,7 +5,7 @@
 #include "uefi/firmware/types.h"
 
 // Marks the handles of the devices that the console writes to.
-inline constexpr efi_guid EFI_CONSOLE_OUT_DEVICE_GUID = "d3b36f2c-d551-11d4-9a46-0090273fc14d"_guid;
+constexpr efi_guid EFI_CONSOLE_OUT_DEVICE_GUID = "d3b36f2c-d551-11d4-9a46-0090273fc14d"_guid;
 
 struct efi_simple_text_output_protocol {
     efi_unused Reset;

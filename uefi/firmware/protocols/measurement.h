@@ -42,10 +42,8 @@ struct efi_cc_measurement_protocol : efi_measurement_services {
 EFI_ASSERT_SIZE(efi_measurement_services, 12);
 EFI_ASSERT_SIZE(efi_cc_measurement_protocol, 16);
 
-inline constexpr efi_guid EFI_TCG2_FINAL_EVENTS_TABLE_GUID =
-    "1e2ed096-30e2-4254-bd89-863bbef82325"_guid;
-inline constexpr efi_guid EFI_CC_FINAL_EVENTS_TABLE_GUID =
-    "dd4a4648-2de7-4665-964d-21d9ef5fb446"_guid;
+constexpr efi_guid EFI_TCG2_FINAL_EVENTS_TABLE_GUID = "1e2ed096-30e2-4254-bd89-863bbef82325"_guid;
+constexpr efi_guid EFI_CC_FINAL_EVENTS_TABLE_GUID = "dd4a4648-2de7-4665-964d-21d9ef5fb446"_guid;
 
 // The events logged since the first call of GetEventLog follow, in the TCG 2 format.
 struct [[gnu::packed]] efi_final_events_table {

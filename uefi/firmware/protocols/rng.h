@@ -4,7 +4,7 @@
 #include "uefi/firmware/guid.h"
 #include "uefi/firmware/types.h"
 
-inline constexpr efi_guid EFI_RNG_ALGORITHM_RAW = "e43176d7-b6e8-4827-b784-7ffdc4b68561"_guid;
+constexpr efi_guid EFI_RNG_ALGORITHM_RAW = "e43176d7-b6e8-4827-b784-7ffdc4b68561"_guid;
 
 struct efi_rng_protocol {
     static constexpr efi_guid guid = "3152bca5-eade-433d-862e-c01cdc291f44"_guid;
