@@ -73,3 +73,17 @@ need() { exclusively install_missing "$@"; }
 
 # build PRESET [TARGET...]
 build() { exclusively build_preset "$@"; }
+
+# From standard input to standard output, the same bytes whatever the user's settings are.
+compress_kernel() {
+    env -u XZ_OPT -u XZ_DEFAULTS xz --threads=1 --check=crc32 --arm --lzma2=dict=128MiB
+}
+
+# emulate SECONDS QEMU-OPTION...
+emulate() {
+    timeout "$1" qemu-system-arm -nic none -display none -monitor none -serial stdio \
+        -semihosting -no-reboot "${@:2}" </dev/null 2>&1
+}
+
+# symbol_in ELF NAME
+symbol_in() { echo $((16#$(arm-none-eabi-nm --extern-only "$1" | sed -n "s/ . $2\$//p"))); }
