@@ -1,5 +1,6 @@
 #include "decoder/lzma2.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 

@@ -2,6 +2,7 @@
 // there from the start, so its end in any state means that the stream was cut short.
 #include "decoder/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "boot/heap.h"

@@ -2,7 +2,6 @@
 // it never wraps.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 struct xzd_window {
@@ -20,16 +19,18 @@ struct xzd_window {
     void put(uint8_t byte) { buf[pos++] = byte; }
 };
 
-// Copies as much of a match as fits below the limit and leaves the rest in `pending_len`. The
-// caller has checked the distance, and that there is a byte to copy and room for it.
-[[gnu::always_inline]] inline void xzd_window_repeat(xzd_window& window, uint32_t& pending_len,
-                                                     uint32_t distance) {
-    const uint32_t count = std::min(window.limit - window.pos, pending_len);
+// Copies a match of at least one byte. What does not fit below the limit is left in `pending_len`.
+// The caller has checked the distance, and that there is room for a byte.
+inline void xzd_window_repeat(xzd_window& window, uint32_t length, uint32_t distance,
+                              uint32_t& pending_len) {
+    if (const uint32_t room = window.limit - window.pos; length > room) [[unlikely]] {
+        pending_len = length - room;
+        length = room;
+    }
     uint8_t* to = window.buf + window.pos;
     const uint8_t* from = to - distance - 1;
-    const uint8_t* const end = to + count;
-    pending_len -= count;
-    window.pos += count;
+    const uint8_t* const end = to + length;
+    window.pos += length;
 
     // A byte at a time and forwards, so that a match longer than its distance repeats itself.
     do {
