@@ -22,15 +22,16 @@ property find_property(const void* tree, int node, const char* name) {
     return {static_cast<const uint8_t*>(value), static_cast<size_t>(length)};
 }
 
+// Cut off at 4 GiB, which is as far as the loader can reach.
 struct memory_range {
-    uint64_t start;
-    uint64_t end;
+    phys_addr first = 1;
+    phys_addr last = 0;
 
-    bool empty() const { return start >= end; }
-    bool contains(uint64_t address) const { return start <= address && address < end; }
+    bool empty() const { return first > last; }
+    bool contains(phys_addr address) const { return first <= address && address <= last; }
 
-    memory_range within(const memory_range& other) const {
-        return {std::max(start, other.start), std::min(end, other.end)};
+    memory_range within(memory_range other) const {
+        return {std::max(first, other.first), std::min(last, other.last)};
     }
 };
 
@@ -45,18 +46,18 @@ struct entry_format {
 
     uint32_t size() const { return (address_cells + size_cells) * cell_size; }
 
-    // A range that starts out of the loader's reach counts as empty. Only the part of a size that
-    // can matter below 4 GiB is added, so that the end cannot wrap.
     memory_range read(const uint8_t* entry) const {
         const uint64_t start = boot_fdt_read_cells(entry, address_cells);
         const uint64_t length = boot_fdt_read_cells(entry + address_cells * cell_size, size_cells);
-        if (!fits_32_bits(start)) return {};
-        return {start, start + std::min(length, uint64_t{1} << 32)};
+        if (!fits_32_bits(start) || length == 0) return {};
+
+        const auto first = static_cast<phys_addr>(start);
+        return {first, first + std::min(saturate_to_32_bits(length - 1), highest_address - first)};
     }
 };
 
 property banks_of(const void* tree, int node) {
-    constexpr char memory[] = "memory";
+    static constexpr char memory[] = "memory";
     const property type = find_property(tree, node, "device_type");
     if (type.size() < sizeof(memory) ||
         strcmp(reinterpret_cast<const char*>(type.data()), memory) != 0)
@@ -91,7 +92,7 @@ phys_addr boot_find_memory_start(phys_addr estimate, const void* boot_params) {
         find_property(tree, fdt_path_offset(tree, "/chosen"), "quarn,usable-memory-range");
     const bool confined = window.size() >= format.size();
 
-    uint64_t lowest = highest_address;
+    phys_addr lowest = highest_address;
     for (int node = -1; (node = fdt_next_node(tree, node, nullptr)) >= 0;) {
         for (property banks = banks_of(tree, node); banks.size() >= format.size();
              banks = banks.subspan(format.size())) {
@@ -100,11 +101,11 @@ phys_addr boot_find_memory_start(phys_addr estimate, const void* boot_params) {
                 bank = bank.within(format.read(window.data()));
             else if (bank.contains(estimate))
                 return estimate;
-            if (!bank.empty()) lowest = std::min(lowest, bank.start);
+            if (!bank.empty()) lowest = std::min(lowest, bank.first);
         }
     }
 
-    // No bank at all ends up at 4 GiB too.
-    const uint64_t start = align_up(lowest, 2 * MiB);
-    return fits_32_bits(start) ? static_cast<phys_addr>(start) : estimate;
+    // Above the last 2 MiB boundary there is none to round up to. No bank at all counts as that.
+    constexpr uint32_t alignment = 2 * MiB;
+    return lowest > align_down(highest_address, alignment) ? estimate : align_up(lowest, alignment);
 }

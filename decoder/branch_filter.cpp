@@ -42,6 +42,7 @@ xzd_result xzd_filter_decode(xzd_filter_state& filter, xzd_lzma2_state& lzma2, x
 uint32_t xzd_arm_branch_convert(const xzd_filter_state& filter, uint8_t* buf, uint32_t size) {
     const uint32_t position = filter.position;
     size &= ~3U;
+#pragma GCC unroll 2
     for (uint32_t i = 0; i != size; i += 4)
         if (buf[i + 3] == unconditional_bl) [[unlikely]]
             make_relative(buf + i, position + i);

@@ -26,6 +26,7 @@ uint32_t xzd_crc32_update(const uint8_t* data, uint32_t len, uint32_t crc) {
     // One load brings four bytes, and each step shifts the next of them into place.
     const auto* word = reinterpret_cast<const aliasing_word*>(data);
     const auto* const words_end = word + len / 4;
+#pragma GCC unroll 2
     while (word != words_end) crc = step(step(step(step(crc ^ *word++))));
 
     for (uint32_t i = len & ~3U; i < len; ++i) crc = step(crc ^ data[i]);

@@ -53,26 +53,29 @@ uint32_t decode_distance(xzd_bit_reader& bits, xzd_probabilities& model, uint32_
     const uint32_t slot = bits.unrolled_tree<6>(model.dist_slot[length_class]);
     if (slot < first_slot_with_low_bits) return slot;
 
-    const uint32_t high_bits = 2 + (slot & 1);
-    const uint32_t low_bit_count = slot / 2 - 1;
+    const uint32_t low_bits = slot / 2 - 1;
+    const uint32_t base = (2 + (slot & 1)) << low_bits;
     if (slot < first_slot_with_direct_bits) {
-        const uint32_t base = high_bits << low_bit_count;
-        return bits.looped_reverse_tree(model.dist_extra + (base - slot) - 1, low_bit_count, base);
+        // These trees lie back to back, each without the unused entry before its root.
+        return bits.looped_reverse_tree(&model.dist_extra[base - slot] - 1, low_bits, base);
     }
-    const uint32_t base = bits.append_direct_bits(high_bits, low_bit_count - align_bits);
-    return bits.unrolled_reverse_tree<align_bits>(model.dist_align, base << align_bits);
+    const uint32_t middle = bits.direct_bits(low_bits - align_bits) << align_bits;
+    return bits.unrolled_reverse_tree<align_bits>(model.dist_align, base + middle);
 }
 
-// After a match, the byte that would have continued it chooses the probabilities until one bit
-// differs. Returns the number of bits still to decode.
+// After a match, the byte that would have continued it predicts the literal. Until the first wrong
+// prediction, each bit is decoded with the twin tree for the predicted value. Returns the number of
+// bits still to decode.
 uint32_t follow_match_byte(xzd_bit_reader& bits, xzd_tree_node& node, uint32_t match_byte) {
+    constexpr uint32_t expecting_0 = 0x100;
+    constexpr uint32_t expecting_1 = 0x200;
+
     uint32_t bits_left = 8;
     do {
-        --bits_left;
-        if (match_byte >> bits_left & 1) {
-            if (!bits.descend(node, 0x200)) break;
+        if (match_byte >> --bits_left & 1) {
+            if (!bits.descend(node, expecting_1)) break;
         } else {
-            if (bits.descend(node, 0x100)) break;
+            if (bits.descend(node, expecting_0)) break;
         }
     } while (bits_left != 0);
     return bits_left;
@@ -83,12 +86,14 @@ uint8_t decode_literal(xzd_bit_reader& bits, xzd_lzma_model& model, const xzd_wi
     const uint32_t previous = window.pos != 0 ? window.byte_at(0) : 0;
     const uint32_t context =
         ((window.pos & model.literal_pos_mask) << model.lc) + (previous >> (8 - model.lc));
-    xzd_probability* tree = model.probabilities.literal[context];
+    xzd_tree_node node{model.probabilities.literal[context]};
 
     // In a match state rep0 has passed the distance check.
-    xzd_tree_node node{tree};
-    switch (follows_literal(state) ? 8
-                                   : follow_match_byte(bits, node, window.byte_at(model.rep0))) {
+    const uint32_t bits_left =
+        follows_literal(state) ? 8 : follow_match_byte(bits, node, window.byte_at(model.rep0));
+
+    // One unrolled tree, entered at any depth.
+    switch (bits_left) {
     case 8: bits.descend(node); [[fallthrough]];
     case 7: bits.descend(node); [[fallthrough]];
     case 6: bits.descend(node); [[fallthrough]];

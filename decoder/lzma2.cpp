@@ -39,6 +39,10 @@ void reset_state(xzd_lzma2_state& s) {
     s.rc.restart();
 }
 
+uint32_t room(const xzd_window& window, const xzd_io_buffers& io) {
+    return std::min(window.end - window.pos, io.out_left());
+}
+
 // Tells the caller of the bytes that the window has gained, and returns their number.
 uint32_t flush(xzd_window& window, xzd_io_buffers& io) {
     const uint32_t produced = window.pos - window.flushed;
@@ -118,7 +122,7 @@ outcome read_properties(xzd_lzma2_state& s, xzd_io_buffers& io) {
     s.model.pos_mask = (1 << pb) - 1;
     reset_state(s);
     s.chunk.state = starting_lzma;
-    return start_lzma(s, io);
+    return s.chunk.packed_left < xzd_range_start_bytes ? xzd_corrupt : go_on;
 }
 
 // Runs the symbol loop from in[start], starting no symbol beyond in[limit]. Returns the bytes that
@@ -140,7 +144,7 @@ std::optional<uint32_t> run_symbols(xzd_lzma2_state& s, const uint8_t* in, uint3
 bool decode_from_carry(xzd_lzma2_state& s, xzd_io_buffers& io) {
     const uint32_t waiting = s.carry_fill;
     const uint32_t added =
-        std::min({2 * xzd_input_margin - waiting, s.chunk.packed_left - waiting, io.in_left()});
+        std::min(std::min(2 * xzd_input_margin, s.chunk.packed_left) - waiting, io.in_left());
     const uint32_t total = waiting + added;
     memcpy(s.carry + waiting, io.in + io.in_pos, added);
 
@@ -192,8 +196,7 @@ outcome finish_lzma_chunk(xzd_lzma2_state& s) {
 
 outcome decode_lzma(xzd_lzma2_state& s, xzd_io_buffers& io) {
     xzd_window& window = s.window;
-    window.limit =
-        window.pos + std::min({io.out_left(), s.chunk.unpacked_left, window.end - window.pos});
+    window.limit = window.pos + std::min(s.chunk.unpacked_left, room(window, io));
 
     const bool carrying = s.carry_fill > 0 || s.chunk.packed_left == 0;
     if (carrying && !decode_from_carry(s, io)) return xzd_corrupt;
@@ -211,8 +214,7 @@ outcome copy_stored(xzd_lzma2_state& s, xzd_io_buffers& io) {
     if (io.out_left() == 0) return xzd_ok;
 
     xzd_window& window = s.window;
-    const uint32_t count =
-        std::min({window.end - window.pos, io.out_left(), s.chunk.packed_left, io.in_left()});
+    const uint32_t count = std::min(std::min(s.chunk.packed_left, io.in_left()), room(window, io));
     memcpy(window.buf + window.pos, io.in + io.in_pos, count);
     io.in_pos += count;
     window.filled = window.pos += count;

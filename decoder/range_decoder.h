@@ -122,17 +122,18 @@ public:
         return base;
     }
 
-    // Appends `count` bits, at least one, that are as likely to be 0 as 1.
-    uint32_t append_direct_bits(uint32_t value, uint32_t count) {
+    // A number of at least one bit, each as likely to be 0 as 1.
+    uint32_t direct_bits(uint32_t bits) {
+        uint32_t value = 0;
+        uint32_t weight = 1 << (bits - 1);
         do {
             normalise();
             range_ >>= 1;
-            value *= 2;
             if (static_cast<int32_t>(code_ - range_) >= 0) {
                 code_ -= range_;
-                ++value;
+                value += weight;
             }
-        } while (--count != 0);
+        } while (weight >>= 1);
         return value;
     }
 

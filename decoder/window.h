@@ -33,6 +33,7 @@ inline void xzd_window_repeat(xzd_window& window, uint32_t length, uint32_t dist
     window.pos += length;
 
     // A byte at a time and forwards, so that a match longer than its distance repeats itself.
+#pragma GCC unroll 2
     do {
         *to++ = *from++;
     } while (to != end);

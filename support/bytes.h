@@ -21,6 +21,16 @@ constexpr uint32_t load_le32(const uint8_t* bytes) {
     return load_le16(bytes) | uint32_t{load_le16(bytes + 2)} << 16;
 }
 
+// A field of a record that may lie at any address.
+struct unaligned_le32 {
+    uint8_t bytes[4];
+    operator uint32_t() const { return load_le32(bytes); }
+};
+
+constexpr uint32_t to_be32(uint32_t value) {
+    return __builtin_bswap32(value);
+}
+
 constexpr uint32_t load_be32(const uint8_t* bytes) {
-    return __builtin_bswap32(load_le32(bytes));
+    return to_be32(load_le32(bytes));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <libfdt.h>
 
+#include "support/bytes.h"
 #include "support/integers.h"
 #include "uefi/firmware/system.h"
 #include "uefi/options/files.h"
@@ -10,6 +11,8 @@
 #include "uefi/text/console.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr uint32_t tree_capacity = 2 * MiB;
 constexpr int root_node = 0;
@@ -28,8 +31,32 @@ bool set_map_properties(property_setter set, void* tree, int chosen, uint64_t st
            put("quarn,uefi-mmap-desc-ver", cpu_to_fdt32(descriptor_version));
 }
 
+// A root and nothing else. fdt_create_empty_tree makes the same, but would bring all of libfdt's
+// sequential writer into the image: 3.4 KiB.
+struct empty_tree_blob {
+    fdt_header header;
+    fdt_reserve_entry end_of_reservations;
+    fdt32_t structure[4];
+};
+
+constexpr empty_tree_blob empty_tree = {
+    .header = {.magic = to_be32(FDT_MAGIC),
+               .totalsize = to_be32(sizeof(empty_tree_blob)),
+               .off_dt_struct = to_be32(offsetof(empty_tree_blob, structure)),
+               .off_dt_strings = to_be32(sizeof(empty_tree_blob)),
+               .off_mem_rsvmap = to_be32(offsetof(empty_tree_blob, end_of_reservations)),
+               .version = to_be32(17),
+               .last_comp_version = to_be32(16),
+               .boot_cpuid_phys = 0,
+               .size_dt_strings = 0,
+               .size_dt_struct = to_be32(sizeof(empty_tree_blob::structure))},
+    .end_of_reservations = {},
+    .structure = {to_be32(FDT_BEGIN_NODE), 0 /* no name */, to_be32(FDT_END_NODE),
+                  to_be32(FDT_END)},
+};
+
 bool start_empty(void* tree) {
-    if (fdt_create_empty_tree(tree, tree_capacity) != 0) return false;
+    if (fdt_open_into(&empty_tree, tree, tree_capacity) != 0) return false;
     const int root = fdt_path_offset(tree, "/");
     fdt_setprop_u32(tree, root, "#address-cells", 2);
     fdt_setprop_u32(tree, root, "#size-cells", 2);
@@ -90,7 +117,7 @@ efi_status uefi_choose_fdt_source(const efi_loaded_image_protocol& image, const 
                                   uefi_fdt_source& source) {
     // No signature covers such a file, and a tree can make a kernel do nearly anything.
     if (uefi_query_secure_boot_state() == uefi_secure_boot_disabled)
-        source.file = uefi_load_option_files(image, u"dtb=", highest_address, highest_address);
+        source.file = uefi_load_option_files(image, u"dtb="sv, highest_address, highest_address);
     else if (strstr(cmdline, "dtb="))
         uefi_report(UEFI_ERROR "Ignoring DTB from command line.\n");
 

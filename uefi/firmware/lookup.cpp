@@ -7,7 +7,29 @@ efi_status locate_handles(const efi_guid& protocol, efi_uintn& size, efi_handle*
                                         &size, buffer);
 }
 
+lookup_answer answer(efi_status status, void* interface) {
+    return {!failed(status) && !interface ? EFI_UNSUPPORTED : status, interface};
+}
+
 } // namespace
+
+lookup_answer ask_any_handle(const efi_guid& protocol) {
+    void* interface = nullptr;
+    const efi_status status = boot_services().LocateProtocol(&protocol, nullptr, &interface);
+    return answer(status, interface);
+}
+
+lookup_answer ask_handle(efi_handle handle, const efi_guid& protocol) {
+    void* interface = nullptr;
+    const efi_status status = boot_services().HandleProtocol(handle, &protocol, &interface);
+    return answer(status, interface);
+}
+
+lookup_answer ask_device_on(const efi_device_path*& path, const efi_guid& protocol) {
+    efi_handle device = nullptr;
+    const efi_status status = boot_services().LocateDevicePath(&protocol, &path, &device);
+    return failed(status) ? answer(status, nullptr) : ask_handle(device, protocol);
+}
 
 bool handle_is_marked(efi_handle handle, const efi_guid& protocol) {
     void* interface = nullptr;

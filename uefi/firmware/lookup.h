@@ -4,49 +4,45 @@
 #include "uefi/firmware/pool.h"
 #include "uefi/firmware/system.h"
 
+// What the firmware answered when it was asked for a protocol.
+struct lookup_answer {
+    efi_status status;
+    void* interface; // Whatever the firmware wrote, even if it reported a failure; otherwise null.
+};
+
+// These take a success without an interface for EFI_UNSUPPORTED.
+[[gnu::noinline]] lookup_answer ask_any_handle(const efi_guid& protocol);
+[[gnu::noinline]] lookup_answer ask_handle(efi_handle handle, const efi_guid& protocol);
+[[gnu::noinline]] lookup_answer ask_device_on(const efi_device_path*& path,
+                                              const efi_guid& protocol);
+
 // A protocol's interface, or the reason why there is none.
 template <typename Protocol>
-class [[nodiscard]] found {
-public:
-    found(efi_status status, void* interface = nullptr)
-        : status_(!failed(status) && !interface ? EFI_UNSUPPORTED : status),
-          interface_(static_cast<Protocol*>(interface)) {}
+struct [[nodiscard]] found {
+    lookup_answer answer;
 
-    explicit operator bool() const { return !failed(status_); }
-    efi_status status() const { return status_; }
+    explicit operator bool() const { return !failed(answer.status); }
+    efi_status status() const { return answer.status; }
 
-    // Whatever the firmware wrote, even if it reported a failure; otherwise null.
-    Protocol* get() const { return interface_; }
-    Protocol* operator->() const { return interface_; }
-    Protocol& operator*() const { return *interface_; }
-
-private:
-    efi_status status_;
-    Protocol* interface_;
+    Protocol* get() const { return static_cast<Protocol*>(answer.interface); }
+    Protocol* operator->() const { return get(); }
+    Protocol& operator*() const { return *get(); }
 };
 
 template <typename Protocol>
 found<Protocol> locate_protocol() {
-    void* interface = nullptr;
-    const efi_status status =
-        boot_services().LocateProtocol(&guid_of<Protocol>, nullptr, &interface);
-    return {status, interface};
+    return {ask_any_handle(guid_of<Protocol>)};
 }
 
 template <typename Protocol>
 found<Protocol> handle_protocol(efi_handle handle) {
-    void* interface = nullptr;
-    const efi_status status =
-        boot_services().HandleProtocol(handle, &guid_of<Protocol>, &interface);
-    return {status, interface};
+    return {ask_handle(handle, guid_of<Protocol>)};
 }
 
 // The protocol of the device that covers most of `path`, which moves on to the rest.
 template <typename Protocol>
 found<Protocol> protocol_on_path(const efi_device_path*& path) {
-    efi_handle device = nullptr;
-    const efi_status status = boot_services().LocateDevicePath(&guid_of<Protocol>, &path, &device);
-    return failed(status) ? status : handle_protocol<Protocol>(device);
+    return {ask_device_on(path, guid_of<Protocol>)};
 }
 
 // For protocols that only mark a handle and have no interface.

@@ -2,9 +2,23 @@
 
 #include "uefi/firmware/system.h"
 
-void pool_block::take_from_pool(efi_memory_type type, uint32_t size) {
+pool_block::pool_block(efi_status failure) : status_(failure) {}
+
+pool_block::pool_block(efi_memory_type type, uint32_t size) : size_(size) {
     status_ = boot_services().AllocatePool(type, size, &memory_);
-    size_ = size;
+}
+
+pool_block::pool_block(pool_block&& other) noexcept {
+    *this = std::move(other);
+}
+
+pool_block& pool_block::operator=(pool_block&& other) noexcept {
+    release();
+    memory_ = other.memory_;
+    status_ = std::exchange(other.status_, EFI_NOT_READY);
+    size_ = other.size_;
+    table_ = other.table_;
+    return *this;
 }
 
 efi_status pool_block::install_as_table(const efi_guid& guid) {
@@ -18,11 +32,4 @@ void pool_block::release() {
     if (table_) ignore(boot_services().InstallConfigurationTable(table_, nullptr));
     ignore(boot_services().FreePool(memory_));
     status_ = EFI_NOT_READY;
-}
-
-void pool_block::swap(pool_block& other) {
-    std::swap(memory_, other.memory_);
-    std::swap(status_, other.status_);
-    std::swap(size_, other.size_);
-    std::swap(table_, other.table_);
 }

@@ -8,14 +8,11 @@
 // Owns a block, or tells why there is none. This is the part of pool_ptr that needs no type.
 class [[nodiscard]] pool_block {
 public:
-    pool_block(efi_status failure = EFI_NOT_READY) : status_(failure) {}
-    pool_block(pool_block&& other) noexcept { swap(other); }
+    // Out of line: owners are made and moved so often that inlining would bloat the image.
+    [[gnu::noinline]] pool_block(efi_status failure = EFI_NOT_READY);
+    [[gnu::noinline]] pool_block(pool_block&& other) noexcept;
+    [[gnu::noinline]] pool_block& operator=(pool_block&& other) noexcept;
     ~pool_block() { release(); }
-
-    pool_block& operator=(pool_block other) noexcept {
-        swap(other);
-        return *this;
-    }
 
     explicit operator bool() const { return !failed(status_); }
     efi_status status() const { return status_; }
@@ -28,13 +25,11 @@ public:
     void release();
 
 protected:
-    void take_from_pool(efi_memory_type type, uint32_t size);
+    [[gnu::noinline]] pool_block(efi_memory_type type, uint32_t size);
 
     void* memory_ = nullptr;
 
 private:
-    void swap(pool_block& other);
-
     efi_status status_ = EFI_NOT_READY;
     uint32_t size_ = 0;
     const efi_guid* table_ = nullptr;
@@ -47,9 +42,7 @@ public:
 
     // `size` is in bytes. The memory is not cleared.
     static pool_ptr allocate(efi_memory_type type, uint32_t size = sizeof(T)) {
-        pool_ptr block;
-        block.take_from_pool(type, size);
-        return block;
+        return {type, size};
     }
 
     // Takes over what someone else allocated, whose size is then unknown.
@@ -62,4 +55,7 @@ public:
     T* get() const { return static_cast<T*>(memory_); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
+
+private:
+    pool_ptr(efi_memory_type type, uint32_t size) : pool_block(type, size) {}
 };

@@ -9,7 +9,8 @@ extern efi_system_table* uefi_system_table;
 // firmware down, so from then on the console is silent and no owner releases anything.
 extern bool uefi_exit_was_called;
 
-inline efi_boot_services& boot_services() {
+// Out of line: a call is smaller than reaching a variable relative to the pc.
+[[gnu::noinline]] inline efi_boot_services& boot_services() {
     return *uefi_system_table->BootServices;
 }
 

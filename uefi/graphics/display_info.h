@@ -6,7 +6,7 @@
 
 constexpr efi_guid QUARN_EFI_DISPLAY_INFO_GUID = "e03fc20a-85dc-406e-b90e-4ab502371d95"_guid;
 
-struct [[gnu::packed]] uefi_display_info {
+struct [[gnu::packed, gnu::aligned(4)]] uefi_display_info {
     uint8_t reserved0[15];
     uint8_t display_type;
     uint8_t reserved1[2];

@@ -16,6 +16,20 @@ page_block allocate(efi_allocate_type where, uint32_t size, efi_physical_address
 
 } // namespace
 
+page_block::page_block(efi_status failure) : status_(failure) {}
+
+page_block::page_block(page_block&& other) noexcept {
+    *this = std::move(other);
+}
+
+// What this block held is released with the other one.
+page_block& page_block::operator=(page_block&& other) noexcept {
+    std::swap(status_, other.status_);
+    std::swap(address_, other.address_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
 page_block::~page_block() {
     if (!uefi_exit_was_called) ignore(uefi_release_pages(size_, address_));
 }
@@ -32,12 +46,6 @@ void page_block::trim_to(phys_addr address, uint32_t size) {
     ignore(uefi_release_pages(size_ - head - size, address + size));
     address_ = address;
     size_ = size;
-}
-
-void page_block::swap(page_block& other) {
-    std::swap(status_, other.status_);
-    std::swap(address_, other.address_);
-    std::swap(size_, other.size_);
 }
 
 page_block uefi_pages_below(uint32_t size, phys_addr maximum) {

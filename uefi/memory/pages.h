@@ -11,16 +11,14 @@ constexpr uint32_t pages_for(uint32_t size) {
 // Owns the pages that hold size() bytes from address() on, or tells why there are none.
 class [[nodiscard]] page_block {
 public:
-    page_block(efi_status failure = EFI_NOT_READY) : status_(failure) {}
+    // Out of line for the sake of size, as those of pool_block are.
+    [[gnu::noinline]] page_block(efi_status failure = EFI_NOT_READY);
+    [[gnu::noinline]] page_block(page_block&& other) noexcept;
+    [[gnu::noinline]] page_block& operator=(page_block&& other) noexcept;
+    [[gnu::noinline]] ~page_block();
+
     page_block(phys_addr address, uint32_t size)
         : status_(EFI_SUCCESS), address_(address), size_(size) {}
-    page_block(page_block&& other) noexcept { swap(other); }
-    ~page_block();
-
-    page_block& operator=(page_block other) noexcept {
-        swap(other);
-        return *this;
-    }
 
     explicit operator bool() const { return !failed(status_); }
     efi_status status() const { return status_; }
@@ -37,8 +35,6 @@ public:
     void leave_to_kernel() { size_ = 0; }
 
 private:
-    void swap(page_block& other);
-
     efi_status status_ = EFI_NOT_READY;
     phys_addr address_ = 0;
     uint32_t size_ = 0;

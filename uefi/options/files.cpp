@@ -22,9 +22,11 @@ void uefi_load_options_hook(const void** /*options*/, uint32_t* /*size*/) {}
 
 // Finds the next name after `option`, and moves `text` past it.
 bool take_name(std::u16string_view& text, std::u16string_view option, uefi_file_name& name) {
-    const size_t start = text.find(option);
-    if (start == std::u16string_view::npos || start + option.size() == text.size()) return false;
-    text.remove_prefix(start + option.size());
+    for (;; text.remove_prefix(1)) {
+        if (text.size() <= option.size()) return false;
+        if (memcmp(text.data(), option.data(), option.size() * sizeof(char16_t)) == 0) break;
+    }
+    text.remove_prefix(option.size());
 
     while (text.size() > 1 && (text[0] == u'\\' || text[0] == u'/')) text.remove_prefix(1);
 

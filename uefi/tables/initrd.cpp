@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr struct {
     efi_device_path vendor{MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP, sizeof(vendor) + sizeof(efi_guid)};
     efi_guid vendor_guid = QUARN_EFI_INITRD_MEDIA_GUID;
@@ -44,7 +46,7 @@ efi_status load_from_provider(efi_load_file2_protocol& provider, const efi_devic
 
 efi_status load_from_files(const efi_loaded_image_protocol& image, phys_addr soft_limit,
                            phys_addr hard_limit, ram_disk& disk) {
-    page_block pages = uefi_load_option_files(image, u"initrd=", soft_limit, hard_limit);
+    page_block pages = uefi_load_option_files(image, u"initrd="sv, soft_limit, hard_limit);
     if (pages.status() == EFI_NOT_READY || pages.status() == EFI_UNSUPPORTED) return EFI_SUCCESS;
     if (!pages) return pages.status();
 

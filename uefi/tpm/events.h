@@ -2,25 +2,25 @@
 // MMU may be off, so all of them are packed.
 #pragma once
 
-#include <cstdint>
+#include "support/bytes.h"
 
 inline constexpr uint32_t EV_NO_ACTION = 3;
 inline constexpr uint32_t EV_EVENT_TAG = 6;
 
 // An entry of a TCG 1.2 log. Its data follow.
 struct [[gnu::packed]] tcg_pcr_event {
-    uint32_t PCRIndex;
-    uint32_t EventType;
+    unaligned_le32 PCRIndex;
+    unaligned_le32 EventType;
     uint8_t Digest[20];
-    uint32_t EventSize;
+    unaligned_le32 EventSize;
 };
 
 // An entry of a TCG 2 log. There follow the digests, each a 16-bit algorithm ID and its bytes, then
 // a 32-bit EventSize and the data.
 struct [[gnu::packed]] tcg_pcr_event2 {
-    uint32_t PCRIndex;
-    uint32_t EventType;
-    uint32_t DigestCount;
+    unaligned_le32 PCRIndex;
+    unaligned_le32 EventType;
+    unaligned_le32 DigestCount;
 };
 
 struct [[gnu::packed]] tcg_algorithm_size {
@@ -32,9 +32,9 @@ struct [[gnu::packed]] tcg_algorithm_size {
 struct [[gnu::packed]] tcg_spec_id_event {
     tcg_pcr_event header;
     char signature[16];
-    uint32_t platformClass;
+    unaligned_le32 platformClass;
     uint8_t specVersionMinor, specVersionMajor, specErrata, uintnSize;
-    uint32_t numberOfAlgorithms;
+    unaligned_le32 numberOfAlgorithms;
     tcg_algorithm_size digestSizes[];
 };
 

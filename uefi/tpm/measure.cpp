@@ -30,18 +30,20 @@ constexpr event_row uefi_measure_event[] = {
     {9, 0x8f3b22ed, "LOADED_IMAGE::LoadOptions"},
 };
 
-struct [[gnu::packed]] event_record {
+// Pool memory is aligned, even though most of the fields are not.
+struct [[gnu::packed, gnu::aligned(4)]] event_record {
     efi_tcg2_event event;
     tcg_tagged_event tag;
     char description[];
 };
 
-static_assert(sizeof(event_record) == 26);
+constexpr uint32_t description_offset = offsetof(event_record, description);
+static_assert(description_offset == 26);
 
 efi_status extend(efi_measurement_services& services, uint32_t register_index, const event_row& row,
                   phys_addr data, uint32_t size) {
-    const auto record = pool_ptr<event_record>::allocate(
-        efi_memory_type::loader_data, sizeof(event_record) + row.description_size);
+    const auto record = pool_ptr<event_record>::allocate(efi_memory_type::loader_data,
+                                                         description_offset + row.description_size);
     if (!record) return record.status();
 
     record->event = {.Size = record.size(),
