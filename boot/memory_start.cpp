@@ -56,6 +56,12 @@ struct entry_format {
     }
 };
 
+// libfdt refuses a misaligned tree, but not before fdt_next_node has read whole words of it.
+bool is_aligned_tree(const uint8_t* tree) {
+    return tree && load_be32(tree) == FDT_MAGIC && is_word_aligned(tree) &&
+           fdt_off_dt_struct(tree) % FDT_TAGSIZE == 0;
+}
+
 property banks_of(const void* tree, int node) {
     static constexpr char memory[] = "memory";
     const property type = find_property(tree, node, "device_type");
@@ -81,7 +87,7 @@ uint64_t boot_fdt_read_cells(const uint8_t* cells, uint32_t count) {
 
 phys_addr boot_find_memory_start(phys_addr estimate, const void* boot_params) {
     const auto* tree = static_cast<const uint8_t*>(boot_params);
-    if (!tree || load_be32(tree) != FDT_MAGIC) return estimate;
+    if (!is_aligned_tree(tree)) return estimate;
 
     const entry_format format{boot_fdt_root_cells(tree, "#address-cells"),
                               boot_fdt_root_cells(tree, "#size-cells")};

@@ -2,12 +2,6 @@
 
 #include <random>
 
-bytes join(std::initializer_list<bytes> parts) {
-    bytes whole;
-    for (const bytes& part : parts) whole.insert(whole.end(), part.begin(), part.end());
-    return whole;
-}
-
 bytes kernel_like(size_t size) {
     std::mt19937 random{size};
     const auto of_any_magnitude = [&](uint32_t bits) {

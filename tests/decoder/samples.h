@@ -3,8 +3,6 @@
 
 #include "tests/harness/files.h"
 
-bytes join(std::initializer_list<bytes> parts);
-
 // Compresses as a kernel does: ARM calls, and repeats of every length from near and far, some with
 // a byte changed. The same for the same size.
 bytes kernel_like(size_t size);

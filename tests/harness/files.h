@@ -10,6 +10,7 @@
 using bytes = std::vector<uint8_t>;
 
 bytes to_bytes(std::string_view text);
+bytes join(std::initializer_list<bytes> parts);
 
 // Bytes that do not compress, the same for the same seed.
 bytes noise(size_t size, uint32_t seed = 1);

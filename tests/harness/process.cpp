@@ -50,9 +50,12 @@ process::process(const command& words, std::span<const uint8_t> input) {
 }
 
 process::~process() {
-    if (!id_) return;
-    kill(*id_, SIGTERM);
-    waitpid(*id_, nullptr, 0);
+    if (id_) terminate();
+}
+
+process_result process::terminate() {
+    kill(id_.value(), SIGTERM);
+    return wait();
 }
 
 process_result process::wait() {

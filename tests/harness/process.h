@@ -27,6 +27,7 @@ public:
     ~process();
 
     process_result wait();
+    process_result terminate();
 
 private:
     scratch_folder streams_;
