@@ -8,6 +8,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 image_packages=(cmake ninja-build g++ util-linux xz-utils
     gcc-arm-none-eabi binutils-arm-none-eabi libstdc++-arm-none-eabi-dev libnewlib-dev)
 
+edk2=/usr/share/AAVMF/AAVMF32_CODE.fd
+
 say() { printf '==> %s\n' "$*" >&2; }
 
 die() {
@@ -80,10 +82,14 @@ compress_kernel() {
 }
 
 # emulate SECONDS QEMU-OPTION...
+# Prints the console, which is how a run is judged.
 emulate() {
-    timeout "$1" qemu-system-arm -nic none -display none -monitor none -serial stdio \
-        -semihosting -no-reboot "${@:2}" </dev/null 2>&1
+    timeout "$1" qemu-system-arm -M virt -cpu cortex-a15 -nic none -display none -monitor none \
+        -serial stdio -semihosting -no-reboot "${@:2}" </dev/null 2>&1 || true
 }
+
+# reports_whole FILE CONSOLE
+reports_whole() { [[ $2 == *"cksum = $(cksum <"$1")"* ]]; }
 
 # symbol_in ELF NAME
 symbol_in() { echo $((16#$(arm-none-eabi-nm --extern-only "$1" | sed -n "s/ . $2\$//p"))); }
