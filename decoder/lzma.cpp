@@ -14,8 +14,10 @@ constexpr bool follows_literal(uint32_t state) {
     return state < first_match_state;
 }
 
+constexpr uint8_t literal_successor[xzd_lzma_states] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
+
 constexpr uint32_t state_after_literal(uint32_t state) {
-    return state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
+    return literal_successor[state];
 }
 
 constexpr uint32_t state_after_match(uint32_t state) {
@@ -72,7 +74,8 @@ uint32_t follow_match_byte(xzd_bit_reader& bits, xzd_tree_node& node, uint32_t m
 
     uint32_t bits_left = 8;
     do {
-        if (match_byte >> --bits_left & 1) {
+        --bits_left;
+        if (match_byte & 1 << bits_left) {
             if (!bits.descend(node, expecting_1)) break;
         } else {
             if (bits.descend(node, expecting_0)) break;
@@ -83,7 +86,9 @@ uint32_t follow_match_byte(xzd_bit_reader& bits, xzd_tree_node& node, uint32_t m
 
 uint8_t decode_literal(xzd_bit_reader& bits, xzd_lzma_model& model, const xzd_window& window,
                        uint32_t state) {
-    const uint32_t previous = window.pos != 0 ? window.byte_at(0) : 0;
+    uint32_t previous = 0;
+    if (window.pos != 0) [[likely]]
+        previous = window.byte_at(0);
     const uint32_t context =
         ((window.pos & model.literal_pos_mask) << model.lc) + (previous >> (8 - model.lc));
     xzd_tree_node node{model.probabilities.literal[context]};
