@@ -8,7 +8,7 @@ add_compile_options(
     -fno-short-enums                # As libfdt was built.
     -Wa,--fatal-warnings,--noexecstack
     "$<$<COMPILE_LANGUAGE:CXX>:-ffreestanding;-fno-exceptions;-fno-rtti;-fno-threadsafe-statics>"
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/support/hidden.h>"
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include support/hidden.h>"
 )
 add_compile_definitions(_POSIX_C_SOURCE=200809L) # For the declaration of strnlen.
 add_link_options(-nostdlib LINKER:--fatal-warnings,-z,noexecstack)

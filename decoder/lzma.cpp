@@ -87,7 +87,7 @@ uint32_t follow_match_byte(xzd_bit_reader& bits, xzd_tree_node& node, uint32_t m
 uint8_t decode_literal(xzd_bit_reader& bits, xzd_lzma_model& model, const xzd_window& window,
                        uint32_t state) {
     uint32_t previous = 0;
-    if (window.pos != 0) [[likely]]
+    if (window.filled() != 0) [[likely]]
         previous = window.byte_at(0);
     const uint32_t context =
         ((window.pos & model.literal_pos_mask) << model.lc) + (previous >> (8 - model.lc));
@@ -183,7 +183,7 @@ void xzd_lzma_reset(xzd_lzma_model& model) {
 
     bits.normalise();
     bits.save_to(rc);
-    window.filled = window.pos = out.pos;
+    window.pos = out.pos;
     model.state = state;
     return true;
 }

@@ -29,7 +29,7 @@ enum : uint8_t {
 void reset_dictionary(xzd_lzma2_state& s, const xzd_io_buffers& io) {
     s.window.buf = io.out + io.out_pos;
     s.window.end = io.out_left();
-    s.window.flushed = s.window.pos = s.window.filled = s.window.limit = 0;
+    s.window.flushed = s.window.pos = s.window.limit = 0;
     s.chunk.dict_reset_needed = false;
     s.chunk.props_needed = true;
 }
@@ -217,7 +217,7 @@ outcome copy_stored(xzd_lzma2_state& s, xzd_io_buffers& io) {
     const uint32_t count = std::min(std::min(s.chunk.packed_left, io.in_left()), room(window, io));
     memcpy(window.buf + window.pos, io.in + io.in_pos, count);
     io.in_pos += count;
-    window.filled = window.pos += count;
+    window.pos += count;
 
     s.chunk.packed_left -= flush(window, io);
     if (s.chunk.packed_left == 0) s.chunk.state = expecting_control;

@@ -8,13 +8,14 @@ struct xzd_window {
     uint8_t* buf;
     uint32_t flushed; // The caller's out_pos has been advanced up to here.
     uint32_t pos;     // The next byte to write.
-    uint32_t filled;  // Bytes that hold data: `pos`, brought up to date after each run.
     uint32_t limit;   // The current run of the symbol loop stops here.
     uint32_t end;     // Room in the output.
     uint32_t size;    // The dictionary size that the block declares.
 
+    uint32_t filled() const { return pos; }
+
     // Distance 0 is the byte written last.
-    bool reaches(uint32_t distance) const { return distance < pos && distance < size; }
+    bool reaches(uint32_t distance) const { return distance < filled() && distance < size; }
     uint8_t byte_at(uint32_t distance) const { return buf[pos - distance - 1]; }
     void put(uint8_t byte) { buf[pos++] = byte; }
 };

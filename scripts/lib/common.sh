@@ -2,10 +2,12 @@
 # shellcheck disable=SC2034 # The scripts that source this file use its variables.
 # What every script starts with: where the project is, how to install and how to build.
 set -euo pipefail
+unset CDPATH
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-image_packages=(cmake ninja-build g++ util-linux xz-utils
+script_packages=(coreutils findutils grep mawk sed util-linux cmake ninja-build xz-utils)
+image_packages=("${script_packages[@]}" g++
     gcc-arm-none-eabi binutils-arm-none-eabi libstdc++-arm-none-eabi-dev libnewlib-dev)
 
 edk2=/usr/share/AAVMF/AAVMF32_CODE.fd
@@ -84,8 +86,8 @@ compress_kernel() {
 # emulate SECONDS QEMU-OPTION...
 # Prints the console, which is how a run is judged.
 emulate() {
-    timeout "$1" qemu-system-arm -M virt -cpu cortex-a15 -nic none -display none -monitor none \
-        -serial stdio -semihosting -no-reboot "${@:2}" </dev/null 2>&1 || true
+    timeout --foreground "$1" qemu-system-arm -M virt -cpu cortex-a15 -nic none -display none \
+        -monitor none -serial stdio -semihosting -no-reboot "${@:2}" </dev/null 2>&1 || true
 }
 
 # reports_whole FILE CONSOLE

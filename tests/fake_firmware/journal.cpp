@@ -1,7 +1,6 @@
 #include "tests/fake_firmware/journal.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace fake {
 
@@ -12,11 +11,6 @@ static_assert(EFI_SUCCESS == 0 && EFI_LOAD_ERROR == (1u << 31) + 1 &&
               EFI_BUFFER_TOO_SMALL == (1u << 31) + 5 && EFI_NOT_READY == (1u << 31) + 6 &&
               EFI_OUT_OF_RESOURCES == (1u << 31) + 9 && EFI_NOT_FOUND == (1u << 31) + 14 &&
               EFI_TIMEOUT == (1u << 31) + 18);
-
-std::string hex(uint64_t value) {
-    char digits[16];
-    return "0x" + std::string{digits, std::to_chars(digits, std::end(digits), value, 16).ptr};
-}
 
 std::string narrow(std::u16string_view text) {
     std::string result;

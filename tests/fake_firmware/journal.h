@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/fake_firmware/wiring.h"
+#include "tests/harness/hex.h"
 #include "uefi/firmware/types.h"
 
 namespace fake {
@@ -18,7 +19,6 @@ inline constexpr efi_status device_error{0x80000007};
 
 enum class phase { boot_services, exit_attempted, exited };
 
-std::string hex(uint64_t value);
 std::string narrow(std::u16string_view text); // With '?' for what is not ASCII.
 
 // A call is a line such as "FreePages 0x40000000 3", and is picked out by the start of that line.

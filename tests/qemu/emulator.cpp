@@ -11,12 +11,6 @@ constexpr auto time_limit = 60s; // Reached only by a run that has failed.
 
 } // namespace
 
-std::string hex(uint32_t value) {
-    std::ostringstream text;
-    text << "0x" << std::hex << value;
-    return text.str();
-}
-
 command virt(const std::string& features, uint32_t megabytes) {
     return {"-M", "virt" + features, "-cpu", "cortex-a15", "-m", std::to_string(megabytes)};
 }

@@ -4,11 +4,10 @@
 #include <gmock/gmock.h>
 #include <map>
 
+#include "tests/harness/hex.h"
 #include "tests/qemu/demo_image.h"
 
 inline constexpr uint32_t virt_ram = 0x40000000;
-
-std::string hex(uint32_t value);
 
 // The "virt" board with a Cortex-A15. `features` are such as ",virtualization=on".
 command virt(const std::string& features = "", uint32_t megabytes = 512);

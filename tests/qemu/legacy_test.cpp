@@ -109,11 +109,10 @@ TEST(Legacy, BootsFromBothSidesOfTheOverlapAndDeferralBoundaries) {
     // A tree moves the start of RAM, so that the image can lie below the kernel too.
     constexpr uint32_t ram = 0x48400000;
     constexpr uint32_t kernel = ram + 0x8000;
-    const uint32_t bss_end = image.contents.size() + 0x418;
-    const uint32_t heap_end = bss_end + 0x1000 + 0x10000;
+    const image_layout layout{image.contents};
     const uint32_t boundaries[] = {
-        kernel - 0x104000 - bss_end,                          // The caches wait.
-        kernel - 0x4000 - heap_end,                           // The page table meets the heap.
+        kernel - 0x104000 - layout.bss_end,                   // The caches wait.
+        kernel - 0x4000 - layout.heap_end,                    // The page table meets the heap.
         kernel - symbol_offset("boot_check_overlap"),         // The caches no longer wait.
         kernel + kernel_size - symbol_offset("boot_fix_got"), // The kernel ends below the code.
     };
@@ -160,7 +159,7 @@ TEST(Legacy, ABankTooHighToRoundUpLeavesTheEstimate) {
 
 TEST(Legacy, ADamagedPayloadHalts) {
     const demo_image image;
-    const uint32_t size_word = word_at(image.contents, word_at(image.contents, 0x38) + 8);
+    const uint32_t size_word = image_layout{image.contents}.size_word;
 
     for (uint32_t offset : {symbol_offset("boot_payload") + 1000, size_word}) {
         bytes damaged = image.contents;

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, FailureSweep,
                          testing::Combine(testing::ValuesIn(roads), testing::ValuesIn(statuses)),
                          [](const auto& test) {
                              return std::get<road>(test.param).name +
-                                    ("_" + fake::hex(std::get<efi_status>(test.param)));
+                                    ("_" + hex(std::get<efi_status>(test.param)));
                          });
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "support/integers.h"
 #include "uefi/firmware/system.h"
-#include "uefi/options/command_line.h"
 
 namespace {
 
@@ -44,8 +43,7 @@ void uefi_build_runtime_map(uefi_mem_map& map, uefi_runtime_map& runtime_map) {
         range.VirtualStart = range.PhysicalStart;
 
         const uint32_t used = runtime_map.runtime_count * map.descriptor_size;
-        if (uefi_opt_novamap || runtime_map.descriptors.size() - used < map.descriptor_size)
-            continue;
+        if (runtime_map.descriptors.size() - used < map.descriptor_size) continue;
 
         range.VirtualStart = take_virtual_address(cursor, range);
         memcpy(runtime_map.descriptors.get() + used, &range, map.descriptor_size);

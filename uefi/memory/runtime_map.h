@@ -12,8 +12,9 @@ struct uefi_runtime_map {
 
 efi_status uefi_alloc_runtime_map(uefi_runtime_map& runtime_map);
 
-// Gives each runtime range of `map` its virtual address and copies it to `runtime_map`. Under
-// uefi_opt_novamap each keeps its physical address and none is copied. Calls no firmware.
+// Gives each runtime range of `map` its virtual address and copies it to `runtime_map`. A range for
+// which there is no room keeps its physical address, so all do if nothing was allocated, as under
+// "efi=novamap". Calls no firmware.
 void uefi_build_runtime_map(uefi_mem_map& map, uefi_runtime_map& runtime_map);
 
 // For after the exit. If the firmware refuses, the runtime ranges of `map` say so to the kernel.

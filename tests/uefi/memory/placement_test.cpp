@@ -26,7 +26,7 @@ TEST(Placement, Keeps32MibFromJustAboveA2MibBoundary) {
         {0xfde00000, 0xfde00000},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(fake::hex(each.free_start));
+        SCOPED_TRACE(hex(each.free_start));
         checked_machine machine;
         machine.memory.layout = {{each.free_start, 34 * MiB}};
         uefi_kernel_placement placement{};
@@ -51,7 +51,7 @@ TEST(Placement, AKernelThatWouldOutgrowItsReserveIsRefusedBeforeAnyAllocation) {
                                                 {0x1000000, 0xffb000, true},
                                                 {0x1000000, 0xffb001, false},
                                                 {0x1000, 0xfffff000, false}}) {
-        SCOPED_TRACE(fake::hex(size) + " + " + fake::hex(zero_fill));
+        SCOPED_TRACE(hex(size) + " + " + hex(zero_fill));
         checked_machine machine;
         fake::set_kernel_sizes(size, zero_fill);
         uefi_kernel_placement placement{};

@@ -16,7 +16,7 @@ const std::string from_provider = "Loaded initrd from QUARN_EFI_INITRD_MEDIA_GUI
 const std::string from_files = "Loaded initrd from command line option\n";
 
 std::string failure(efi_status status) {
-    return "ERROR: Failed to load initrd: " + fake::hex(status) + "\n";
+    return "ERROR: Failed to load initrd: " + hex(status) + "\n";
 }
 
 struct machine_with_files : checked_machine {

@@ -1,0 +1,95 @@
+// From the UEFI stub's last call to the kernel, in each state that a firmware can leave.
+#include <gtest/gtest.h>
+
+#include "tests/boot/unicorn/road.h"
+
+namespace {
+
+using enum step;
+
+// Both ends lie just inside a cache line.
+constexpr uint32_t tree_address = road::tree_address + 0x38;
+constexpr uint32_t tree_size = 0x1009;
+
+constexpr uint32_t irq_masked = 0x80;
+constexpr uint32_t mmu_and_caches = 0x1005;
+constexpr uint32_t thumb_exceptions = 1 << 30;
+
+class UefiHandover : public testing::Test {
+protected:
+    void call_from(uint32_t mode) {
+        core.set_cpsr(mode | irq_masked);
+        core.set(r0, road::kernel_address);
+        core.set(r1, tree_address);
+        core.set(r2, tree_size);
+        core.set(pc, boot.address_of("boot_uefi_handover"));
+        boot.expected = {.r1 = 0xffffffff, .r2 = tree_address, .mode = mode};
+
+        boot.run_to("boot_fix_got");
+        EXPECT_EQ(core.get(sp), boot.image_address() + boot.image.layout.stack_top);
+    }
+
+    // The firmware has loaded the image, and the stub has written the tree, through the cache.
+    void turn_caches_on(cp15::name control) {
+        core.system_registers[control] |= mmu_and_caches;
+        core.cache.hold_back(boot.image_address(), boot.image.file.size());
+        core.cache.hold_back(tree_address, tree_size);
+    }
+
+    void expect_road_and_tree_in_memory() {
+        const uint32_t fix_up = boot.address_of("boot_fix_got");
+        EXPECT_TRUE(
+            core.cache.is_in_memory(fix_up, boot.address_of("boot_uefi_handover") - fix_up));
+        EXPECT_TRUE(core.cache.is_in_memory(tree_address, tree_size));
+    }
+
+    const steps under_firmwares_mmu = {sync, sync, fix_got, decompress, sync, disable};
+    const steps under_own_mmu = {sync, sync, fix_got, enable, decompress, sync, disable};
+
+    road boot{sample_image{0x401}, road::far_above_the_kernel};
+    simulated_core& core = boot.core;
+};
+
+TEST_F(UefiHandover, KeepsTheFirmwaresCachesInSvcMode) {
+    turn_caches_on(cp15::sctlr);
+    call_from(svc_mode);
+    expect_road_and_tree_in_memory();
+
+    boot.finish();
+    EXPECT_EQ(boot.passed, under_firmwares_mmu);
+    EXPECT_EQ(core.cpsr() & 0x1ff, svc_mode | irq_masked);
+}
+
+TEST_F(UefiHandover, TurnsItsOwnCachesOnInSvcMode) {
+    call_from(svc_mode);
+    boot.finish();
+    EXPECT_EQ(boot.passed, under_own_mmu);
+    EXPECT_EQ(core.system_registers[cp15::ttbr0], road::page_table);
+    EXPECT_EQ(core.cpsr() & 0x1ff, svc_mode | irq_masked);
+}
+
+TEST_F(UefiHandover, StaysInHypModeUnderTheFirmwaresCaches) {
+    turn_caches_on(cp15::hsctlr);
+    const uint32_t control = core.system_registers[cp15::hsctlr] |= thumb_exceptions;
+    call_from(hyp_mode);
+    expect_road_and_tree_in_memory();
+    EXPECT_EQ(core.cpsr() & mode_mask, hyp_mode);
+    EXPECT_EQ(core.system_registers[cp15::hvbar], boot.address_of("boot_hyp_exit_vectors"));
+
+    boot.finish();
+    EXPECT_EQ(boot.passed, under_firmwares_mmu);
+    EXPECT_EQ(core.system_registers[cp15::hsctlr], control & ~(thumb_exceptions | 0x5));
+    EXPECT_EQ(core.trace.back(), cp15::isb_instruction);
+}
+
+TEST_F(UefiHandover, LeavesHypModeToTurnItsOwnCachesOn) {
+    call_from(hyp_mode);
+    EXPECT_EQ(core.cpsr() & 0x1ff, 0x1d3U);
+    EXPECT_EQ(core.spsr(), hyp_mode);
+
+    boot.finish();
+    EXPECT_EQ(boot.passed, under_own_mmu);
+    EXPECT_EQ(core.system_registers[cp15::ttbr0], road::page_table);
+}
+
+} // namespace
