@@ -151,4 +151,14 @@ TEST(MemoryStart, GoesByTheBanksBeforeTheDamageInATree) {
     EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), 0x80000000);
 }
 
+// With -12, libfdt takes the property for its own successor.
+TEST(MemoryStart, KeepsTheEstimateForANegativePropertyLength) {
+    for (const int length : {-12, -1}) {
+        bytes tree = compile(other_bank);
+        const int memory = fdt_path_offset(tree.data(), "/memory");
+        fdt_get_property_w(tree.data(), memory, "reg", nullptr)->len = cpu_to_fdt32(length);
+        EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), estimate);
+    }
+}
+
 } // namespace
