@@ -30,8 +30,7 @@ struct xzd_range_decoder {
 };
 
 // A node of a binary tree of probabilities. Its number, a 1 followed by the bits that led to it, is
-// its index in the tree. We keep its address instead, because a halfword load cannot scale an
-// index.
+// its index in the tree. We keep its address instead: a halfword load cannot scale an index.
 class xzd_tree_node {
 public:
     explicit xzd_tree_node(xzd_probability* tree)

@@ -25,14 +25,6 @@ show_help() {
     exit 0
 }
 
-take_no_arguments() {
-    case ${1-} in
-        '') ;;
-        -h | --help) show_help ;;
-        *) die "unknown argument ${1@Q}; see --help" ;;
-    esac
-}
-
 # Runs a command and shows its output only if it fails.
 quietly() {
     local output
@@ -49,7 +41,7 @@ install_missing() {
     local installed package missing=() sudo=()
     installed=$(dpkg-query --show --showformat='${Package} ${db:Status-Status}\n' "$@" 2>&1 || true)
     for package; do
-        grep -qxF "$package installed" <<<"$installed" || missing+=("$package")
+        [[ $'\n'$installed == *$'\n'"$package installed"* ]] || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
 

@@ -1,5 +1,5 @@
 /* A legacy boot loader that enters an image in any mode, with alignment checks on, and that answers
- * the Angel request for supervisor mode. A test writes its orders over the words after the first. */
+ * the Angel request for supervisor mode. A test writes its orders behind the first word. */
 #include "support/assembly.inc"
 #include "support/cp15.inc"
 
