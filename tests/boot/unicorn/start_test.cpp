@@ -80,6 +80,15 @@ TEST(Start, KeepsItsEstimateWhenTheTreeIsMisaligned) {
     }
 }
 
+TEST(Start, KeepsItsEstimateWhenTheStructureBlockIsMisaligned) {
+    road boot{sample_image{kernel_size}, road::far_above_the_kernel};
+    constexpr uint32_t off_dt_struct_low_byte = 11;
+    boot.core.load(road::tree_address + off_dt_struct_low_byte,
+                   bytes{uint8_t(board_tree()[off_dt_struct_low_byte] + 1)});
+    boot.expected.address = road::memory_start + 0x8000;
+    boot.finish();
+}
+
 TEST(Start, ReadsAnUnalignedSizeWord) {
     for (const uint32_t padding : {1, 2, 3}) {
         const sample_image image{0x323, padding};
