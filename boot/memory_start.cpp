@@ -7,6 +7,7 @@
 
 #include "support/bytes.h"
 #include "support/integers.h"
+#include "support/libfdt/tree_safety.h"
 
 namespace {
 
@@ -56,20 +57,6 @@ struct entry_format {
     }
 };
 
-// Keeps two kinds of damage from libfdt. fdt_next_node reads whole words of a misaligned tree, and
-// a negative property length leads it backwards, perhaps for ever.
-bool is_safe_to_walk(const uint8_t* tree) {
-    if (!is_word_aligned(tree) || fdt_off_dt_struct(tree) % FDT_TAGSIZE != 0) return false;
-
-    for (int offset = 0, next = 0;; offset = next) {
-        const uint32_t tag = fdt_next_tag(tree, offset, &next);
-        if (tag == FDT_END) return true;
-        if (tag != FDT_PROP) continue;
-        const uint8_t* length = tree + (fdt_off_dt_struct(tree) + offset + FDT_TAGSIZE);
-        if (load_be32(length) > INT32_MAX) return false;
-    }
-}
-
 property banks_of(const void* tree, int node) {
     static constexpr char memory[] = "memory";
     const property type = find_property(tree, node, "device_type");
@@ -95,7 +82,7 @@ uint64_t boot_fdt_read_cells(const uint8_t* cells, uint32_t count) {
 
 phys_addr boot_find_memory_start(phys_addr estimate, const void* boot_params) {
     const auto* tree = static_cast<const uint8_t*>(boot_params);
-    if (!tree || load_be32(tree) != FDT_MAGIC || !is_safe_to_walk(tree)) return estimate;
+    if (!tree || load_be32(tree) != FDT_MAGIC || !libfdt_can_walk(tree)) return estimate;
 
     const entry_format format{boot_fdt_root_cells(tree, "#address-cells"),
                               boot_fdt_root_cells(tree, "#size-cells")};

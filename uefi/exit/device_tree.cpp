@@ -5,6 +5,7 @@
 
 #include "support/bytes.h"
 #include "support/integers.h"
+#include "support/libfdt/tree_safety.h"
 #include "uefi/firmware/system.h"
 #include "uefi/options/files.h"
 #include "uefi/options/secure_boot.h"
@@ -72,7 +73,7 @@ bool start_from(const uefi_fdt_source& source, void* tree) {
         uefi_report(UEFI_ERROR "Truncated device tree! foo!\n");
         return false;
     }
-    return fdt_open_into(source.tree, tree, tree_capacity) == 0;
+    return libfdt_can_walk(source.tree) && fdt_open_into(source.tree, tree, tree_capacity) == 0;
 }
 
 bool fill_chosen(void* tree, const char* cmdline) {

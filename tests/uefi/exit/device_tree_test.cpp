@@ -20,6 +20,12 @@ struct machine_with_trees : checked_machine {
     fake::volume disk;
 };
 
+// With this length, libfdt takes the property for its own successor.
+bytes with_endless_property(bytes tree) {
+    fdt_get_property_w(tree.data(), 0, "model", nullptr)->len = cpu_to_fdt32(-12);
+    return tree;
+}
+
 bytes with_total_size(bytes tree, uint32_t size) {
     fdt_set_totalsize(tree.data(), size);
     return tree;
@@ -127,6 +133,7 @@ TEST(DeviceTree, AnUnusableFileEndsTheBoot) {
         {noise(100), {"ERROR: Device Tree header not valid!\n", cannot_construct, gave_up}},
         {with_total_size(sound, sound.size() + 1),
          {"ERROR: Truncated device tree! foo!\n", cannot_construct, gave_up}},
+        {with_endless_property(sound), {cannot_construct, gave_up}},
         {tree_of_size(2 * MiB + 8), {cannot_construct, gave_up}},
         {tree_of_size(2 * MiB), {cannot_construct, gave_up}},       // No room for the node,
         {tree_of_size(2 * MiB - 32), {cannot_construct, gave_up}},  // for the command line,
