@@ -4,20 +4,14 @@
 #include <gtest/gtest.h>
 #include <libfdt.h>
 
-#include "tests/harness/process.h"
+#include "tests/harness/device_tree.h"
 
 namespace {
 
 constexpr phys_addr estimate = 0x48000000;
 
-// `root` is the source of all that the root node holds.
-bytes compile(const std::string& root) {
-    return output_of({"dtc", "--quiet", "--out-format=dtb"},
-                     to_bytes("/dts-v1/; / { " + root + " };"));
-}
-
 phys_addr start_by(const std::string& root) {
-    return boot_find_memory_start(estimate, compile(root).data());
+    return boot_find_memory_start(estimate, compile_tree(root).data());
 }
 
 std::string cells(int address, int size) {
@@ -44,7 +38,7 @@ TEST(MemoryStart, KeepsTheEstimateWithoutATree) {
     EXPECT_EQ(boot_find_memory_start(estimate, tag_list), estimate);
     EXPECT_EQ(boot_find_memory_start(estimate, nullptr), estimate);
 
-    bytes tree = compile(other_bank);
+    bytes tree = compile_tree(other_bank);
     ASSERT_EQ(boot_find_memory_start(estimate, tree.data()), 0x80000000);
     tree[3] ^= 1;
     EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), estimate);
@@ -145,7 +139,7 @@ TEST(MemoryStart, IgnoresAWindowThatIsCutShort) {
 }
 
 TEST(MemoryStart, GoesByTheBanksBeforeTheDamageInATree) {
-    bytes tree = compile(other_bank + "broken {};" + banks("0x10000000 1", "lower"));
+    bytes tree = compile_tree(other_bank + "broken {};" + banks("0x10000000 1", "lower"));
     const int broken = fdt_path_offset(tree.data(), "/broken");
     set_word_at(tree, fdt_off_dt_struct(tree.data()) + broken, 0xffffffff);
     EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), 0x80000000);
@@ -154,7 +148,7 @@ TEST(MemoryStart, GoesByTheBanksBeforeTheDamageInATree) {
 // With -12, libfdt takes the property for its own successor.
 TEST(MemoryStart, KeepsTheEstimateForANegativePropertyLength) {
     for (const int length : {-12, -1}) {
-        bytes tree = compile(other_bank);
+        bytes tree = compile_tree(other_bank);
         const int memory = fdt_path_offset(tree.data(), "/memory");
         fdt_get_property_w(tree.data(), memory, "reg", nullptr)->len = cpu_to_fdt32(length);
         EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), estimate);

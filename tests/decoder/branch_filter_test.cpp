@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/decoder/exact_buffer.h"
+#include "tests/harness/exact_buffer.h"
+#include "tests/harness/files.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/decoder/exact_buffer.h"
 #include "tests/decoder/xz_writer.h"
+#include "tests/harness/exact_buffer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "decoder/lzma2.h"
-#include "tests/decoder/exact_buffer.h"
+#include "tests/harness/exact_buffer.h"
 
 struct lzma2_setup {
     uint32_t room = 0x20000;

@@ -7,7 +7,7 @@
 #include "decoder/decompress.h"
 #include "decoder/stream.h"
 #include "scripts/host/hosted_loader.h"
-#include "tests/decoder/exact_buffer.h"
+#include "tests/harness/exact_buffer.h"
 
 namespace {
 

@@ -5,12 +5,6 @@
 
 namespace {
 
-bytes word(uint32_t value) {
-    bytes field(4);
-    set_word_at(field, 0, value);
-    return field;
-}
-
 bytes varint(size_t value) {
     bytes field;
     for (; value >= 0x80; value >>= 7) field.push_back(value | 0x80);
@@ -24,7 +18,7 @@ bytes padded(bytes data, uint8_t padding) {
 }
 
 bytes with_crc32(const bytes& data) {
-    return join({data, word(reference_crc32(data))});
+    return join({data, le32(reference_crc32(data))});
 }
 
 bytes block_header(const bytes& fields) {
@@ -35,15 +29,6 @@ bytes block_header(const bytes& fields) {
 
 } // namespace
 
-uint32_t reference_crc32(std::span<const uint8_t> data) {
-    uint32_t crc = 0xffffffff;
-    for (const uint8_t byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? crc >> 1 ^ 0xedb88320 : crc >> 1;
-    }
-    return ~crc;
-}
-
 bytes write_xz(const xz_stream& stream) {
     bytes blocks;
     bytes records = varint(stream.blocks.size());
@@ -51,19 +36,19 @@ bytes write_xz(const xz_stream& stream) {
         const bytes data =
             block.lzma2.value_or(join({stored_chunk(0x01, block.plain), end_marker}));
         const bytes body = join({block_header(block.header), data});
-        const bytes check = stream.flags[1] == 0 ? bytes{} : word(reference_crc32(block.plain));
+        const bytes check = stream.flags[1] == 0 ? bytes{} : le32(reference_crc32(block.plain));
         blocks = join({blocks, padded(body, block.padding), check});
         records = join({records, varint(body.size() + check.size()), varint(block.plain.size())});
     }
     const bytes index = padded(join({{0}, stream.index.value_or(records)}), stream.index_padding);
-    const bytes footer = join({word(stream.backward_size.value_or(index.size() / 4)),
+    const bytes footer = join({le32(stream.backward_size.value_or(index.size() / 4)),
                                stream.footer_flags.value_or(stream.flags)});
 
     return join({{0xfd, '7', 'z', 'X', 'Z', 0x00},
                  with_crc32(stream.flags),
                  blocks,
                  with_crc32(index),
-                 word(reference_crc32(footer)),
+                 le32(reference_crc32(footer)),
                  footer,
                  {'Y', 'Z'}});
 }

@@ -6,9 +6,6 @@
 
 #include "tests/harness/files.h"
 
-// Bit by bit, as the format defines it.
-uint32_t reference_crc32(std::span<const uint8_t> data);
-
 // As it comes, a block has a header of 12 bytes and 9 bytes of data: with its check, 25.
 struct xz_block {
     bytes header = {0x00, 0x21, 1, 0}; // From the Block Flags on; padded with zeros.

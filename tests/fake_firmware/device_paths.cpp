@@ -10,8 +10,8 @@ const path_converter* converter; // The protocol's functions take no `this`.
 
 bytes path_of(std::u16string_view text) {
     constexpr std::u16string_view device = u"Ctrl(0x1)/";
-    if (!text.starts_with(device)) return joined({file_node(std::u16string{text}), end_node()});
-    return joined({second_disk_node(), path_of(text.substr(device.size()))});
+    if (!text.starts_with(device)) return join({file_node(std::u16string{text}), end_node()});
+    return join({second_disk_node(), path_of(text.substr(device.size()))});
 }
 
 efi_device_path* convert(const char16_t* text) {
@@ -23,7 +23,7 @@ efi_device_path* convert(const char16_t* text) {
 } // namespace
 
 bytes path_node(uint8_t type, uint8_t subtype, const bytes& data) {
-    return joined({{type, subtype}, le16(4 + data.size()), data});
+    return join({{type, subtype}, le16(4 + data.size()), data});
 }
 
 bytes file_node(std::u16string name) {
@@ -36,7 +36,7 @@ bytes end_node() {
 
 // With a byte to spare, which leaves the nodes behind it at odd addresses.
 bytes second_disk_node() {
-    return path_node(1, 5, joined({le32(1), {0}}));
+    return path_node(1, 5, join({le32(1), {0}}));
 }
 
 path_converter::path_converter() : efi_device_path_from_text_protocol{nullptr, convert} {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/protocols/device_path.h"
 
 namespace fake {

@@ -1,7 +1,7 @@
 // Writes the entries of TPM event logs, as the TCG PC Client Platform Firmware Profile has them.
 #pragma once
 
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 
 namespace fake {
 

@@ -8,8 +8,8 @@ namespace {
 using mode_info = efi_graphics_output_mode_information;
 
 bytes info_of(const video_mode& mode) {
-    return joined({le32(0), le32(mode.width), le32(mode.height), le32(mode.format),
-                   bytes_of(&mode.masks), le32(mode.width + mode.padding)});
+    return join({le32(0), le32(mode.width), le32(mode.height), le32(mode.format),
+                 bytes_of(&mode.masks), le32(mode.width + mode.padding)});
 }
 
 } // namespace

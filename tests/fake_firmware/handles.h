@@ -5,13 +5,13 @@
 #include <map>
 
 #include "tests/fake_firmware/journal.h"
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/services.h"
 
 // Opaque to the stub, so the firmware is free to define it.
 struct efi_opaque_handle {
     std::string name;
-    fake::bytes path; // Without its end node; empty if the handle has no device path.
+    bytes path; // Without its end node; empty if the handle has no device path.
     std::map<std::string, void*> protocols;
 };
 

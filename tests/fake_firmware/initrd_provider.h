@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/protocols/load_file.h"
 
 namespace fake {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 
 namespace fake {
 namespace {
@@ -12,8 +12,8 @@ constexpr efi_allocate_type allocate_address{2};
 
 bytes descriptor_of(const memory_range& range) {
     const bytes extension(memory::descriptor_size - 40, 0xee);
-    return joined({le64(range.type), le64(range.start), le64(0), le64(range.size / page_size),
-                   le64(range.attributes), extension});
+    return join({le64(range.type), le64(range.start), le64(0), le64(range.size / page_size),
+                 le64(range.attributes), extension});
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tests/fake_firmware/memory.h"
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 
 namespace fake {
 

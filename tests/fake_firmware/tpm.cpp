@@ -16,7 +16,7 @@ tpm::tpm(std::string protocol)
 }
 
 void tpm::offer_log(log_format format, const bytes& earlier_entries, const bytes& last_entry) {
-    const phys_addr start = address_of(pool::the().keep(joined({earlier_entries, last_entry}), 1));
+    const phys_addr start = address_of(pool::the().keep(join({earlier_entries, last_entry}), 1));
     logs[format] = {start, start + earlier_entries.size()};
 }
 

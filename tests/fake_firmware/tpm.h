@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/protocols/measurement.h"
 
 namespace fake {

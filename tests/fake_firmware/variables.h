@@ -4,7 +4,7 @@
 #include <map>
 
 #include "tests/fake_firmware/journal.h"
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/services.h"
 
 namespace fake {

@@ -76,9 +76,9 @@ efi_status volume::open_file::get_info(const efi_guid* type, efi_uintn* size, vo
     const std::u16string own_name = data->claimed_name.value_or(name.substr(name.rfind(u'\\') + 1));
     const bytes terminated_name = bytes_of(own_name.c_str(), own_name.size() + 1);
     const bytes physical_size_times_and_attributes(8 + 3 * 16 + 8, 0x11);
-    const bytes info = joined({le64(80 + terminated_name.size()),
-                               le64(data->claimed_size.value_or(data->contents.size())),
-                               physical_size_times_and_attributes, terminated_name});
+    const bytes info = join({le64(80 + terminated_name.size()),
+                             le64(data->claimed_size.value_or(data->contents.size())),
+                             physical_size_times_and_attributes, terminated_name});
 
     const efi_uintn room = *size;
     *size = info.size();

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "tests/fake_firmware/journal.h"
-#include "tests/fake_firmware/packing.h"
+#include "tests/harness/bytes.h"
 #include "uefi/firmware/protocols/file_system.h"
 
 namespace fake {

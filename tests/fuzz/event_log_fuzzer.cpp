@@ -13,8 +13,6 @@
 
 namespace {
 
-using fake::bytes;
-
 constexpr uint64_t four_gib = uint64_t{1} << 32;
 constexpr uint16_t no_last_entry = 0xffff;
 
@@ -26,7 +24,7 @@ struct region {
 
     bytes slice(uint64_t offset, uint64_t size) const {
         if (offset + size > data.size()) throw out_of_bounds{};
-        return fake::bytes_of(data.data() + offset, size);
+        return bytes_of(data.data() + offset, size);
     }
 
     uint16_t u16(uint64_t offset) const { return load_le16(slice(offset, 2).data()); }
@@ -37,7 +35,7 @@ struct region {
 uint32_t algorithms_of(const region& log) {
     const uint32_t count = log.u32(56);
     const bool valid = log.u32(0) == 0 && log.u32(4) == 3 && log.slice(8, 20) == bytes(20) &&
-                       log.slice(32, 16) == fake::bytes_of("Spec ID Event03", 16);
+                       log.slice(32, 16) == bytes_of("Spec ID Event03", 16);
     return valid ? count : 0;
 }
 
@@ -77,8 +75,7 @@ bytes expected_table(uint8_t format, const region& log, uint16_t last, const reg
             last + (format == 2 ? event_size(log, log, last) : uint64_t{32} + log.u32(last + 28));
     const uint64_t final_size = final_events_size(log, final_events);
     if (log.address + size > four_gib || final_size >= four_gib) return {};
-    return fake::joined(
-        {fake::le32(size), fake::le32(final_size), {format}, log.slice(0, size), bytes(3)});
+    return join({le32(size), le32(final_size), {format}, log.slice(0, size), bytes(3)});
 }
 
 region place(fake::machine& machine, const bytes& data) {
@@ -88,7 +85,7 @@ region place(fake::machine& machine, const bytes& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) try {
-    const region whole{fake::bytes_of(input, size), 0};
+    const region whole{bytes_of(input, size), 0};
     const uint16_t last = whole.u16(1);
     const uint16_t table_size = whole.u16(3);
     const uint8_t format = input[0] % 2 ? 1 : 2;

@@ -81,7 +81,7 @@ void try_file_search(fake::machine& machine, const std::u16string& options) {
     constexpr uint32_t file_size = 1500;
     fake::path_converter converter;
     fake::volume disk;
-    disk.any_other_file = fake::file{fake::bytes(file_size, 0xf1)};
+    disk.any_other_file = fake::file{bytes(file_size, 0xf1)};
     machine.handles.add({"the-same-disk", fake::second_disk_node(), {{"file-system", &disk}}});
 
     const page_block block =
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::memcpy(options.data(), input, 2 * options.size());
 
     fake::machine machine;
-    machine.set_load_options(fake::bytes_of(input, size));
+    machine.set_load_options(bytes_of(input, size));
     try_command_line(machine, options);
     try_file_search(machine, options);
     require_clean(machine);

@@ -3,8 +3,8 @@
 #include <libfdt.h>
 
 #include "boot/memory_start.h"
-#include "tests/decoder/exact_buffer.h"
 #include "tests/fuzz/require.h"
+#include "tests/harness/exact_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if (size < sizeof(fdt_header)) return 0;

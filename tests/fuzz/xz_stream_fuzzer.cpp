@@ -9,8 +9,8 @@
 #include "decoder/decompress.h"
 #include "scripts/host/hosted_loader.h"
 #include "support/bytes.h"
-#include "tests/decoder/exact_buffer.h"
 #include "tests/fuzz/require.h"
+#include "tests/harness/exact_buffer.h"
 
 namespace {
 

@@ -11,12 +11,6 @@ bytes to_bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-bytes join(std::initializer_list<bytes> parts) {
-    bytes whole;
-    for (const bytes& part : parts) whole.insert(whole.end(), part.begin(), part.end());
-    return whole;
-}
-
 bytes noise(size_t size, uint32_t seed) {
     std::mt19937 generator{seed};
     bytes result(size);

@@ -5,12 +5,10 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
-#include <vector>
 
-using bytes = std::vector<uint8_t>;
+#include "tests/harness/bytes.h"
 
 bytes to_bytes(std::string_view text);
-bytes join(std::initializer_list<bytes> parts);
 
 // Bytes that do not compress, the same for the same seed.
 bytes noise(size_t size, uint32_t seed = 1);

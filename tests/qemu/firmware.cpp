@@ -36,12 +36,6 @@ command fat_disk(const scratch_folder& folder, const disk_files& files) {
             "virtio-blk-device,drive=disk"};
 }
 
-// A gzip file ends with the CRC-32 and the size of its contents.
-uint32_t crc32_of(std::span<const uint8_t> data) {
-    const bytes packed = output_of({"gzip"}, data);
-    return word_at(packed, packed.size() - 8);
-}
-
 } // namespace
 
 command edk2(const std::string& application, const std::string& options) {
@@ -65,7 +59,7 @@ command u_boot(const scratch_folder& folder, const std::string& script) {
     using namespace std::string_literals;
     bytes environment = to_bytes("CRC.bootdelay=-2\0bootcmd="s + script + "; poweroff");
     environment.resize(256 * KiB);
-    set_word_at(environment, 0, crc32_of(std::span{environment}.subspan(4)));
+    set_word_at(environment, 0, reference_crc32(std::span{environment}.subspan(4)));
 
     const std::string flash = folder.add("environment", environment);
     fs::resize_file(flash, 64 * MiB);

@@ -9,15 +9,9 @@ namespace {
 
 using testing::HasSubstr;
 
-bytes words(std::initializer_list<uint32_t> values) {
-    bytes result(4 * values.size());
-    for (size_t i = 0; i < values.size(); ++i) set_word_at(result, 4 * i, values.begin()[i]);
-    return result;
-}
-
 bytes tagged_event(uint32_t tag, const std::string& description) {
     const uint32_t size = description.size() + 1;
-    return join({words({8 + size, tag, size}), to_bytes(description), bytes{0}});
+    return join({le32(8 + size), le32(tag), le32(size), to_bytes(description), bytes{0}});
 }
 
 bytes sha256_of(const bytes& data) {
@@ -75,7 +69,7 @@ TEST_F(Gathering, ASeedFromTheGenerator) {
                            "rng-random,id=source,filename=" + image.folder.add("entropy", entropy),
                            "-device", "virtio-rng-device,rng=source"}};
     run.expect_kernel_of(image);
-    EXPECT_EQ(memory.read(run.number("seed table"), 36), join({words({32}), bytes(32, 0x5e)}));
+    EXPECT_EQ(memory.read(run.number("seed table"), 36), join({le32(32), bytes(32, 0x5e)}));
 }
 
 TEST_F(Gathering, TheEventLogAndBothMeasurements) {
@@ -103,7 +97,7 @@ TEST_F(Gathering, TheEventLogAndBothMeasurements) {
     // The RAM disk came after it, so its event is the first of the final ones not in the copy.
     const uint32_t next = run.number("final events table") + 16 + memory.word(table + 4);
     const bytes event = memory.read(next, 256);
-    EXPECT_EQ(memory.read(next, 8), words({9, 6}));
+    EXPECT_EQ(memory.read(next, 8), join({le32(9), le32(6)}));
     EXPECT_TRUE(contains(event, sha256_of(ram_disk)));
     EXPECT_TRUE(contains(event, tagged_event(0x8f3b22ec, "Quarn initrd")));
 }

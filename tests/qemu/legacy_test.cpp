@@ -2,6 +2,7 @@
 #include <libfdt.h>
 
 #include "support/integers.h"
+#include "tests/harness/device_tree.h"
 #include "tests/qemu/emulator.h"
 #include "tests/qemu/firmware.h"
 
@@ -22,10 +23,9 @@ void expect_handover(const boot& run, const demo_image& image, uint32_t ram, con
 }
 
 bytes tree_with_ram(uint32_t start, uint32_t size) {
-    return output_of({"dtc", "-q", "-O", "dtb"},
-                     to_bytes("/dts-v1/; / { #address-cells = <1>; #size-cells = <1>; memory {"
-                              "device_type = \"memory\"; reg = <" +
-                              hex(start) + " " + hex(size) + ">; }; };"));
+    return compile_tree("#address-cells = <1>; #size-cells = <1>;"
+                        "memory { device_type = \"memory\"; reg = <" +
+                        hex(start) + " " + hex(size) + ">; };");
 }
 
 // How tests/bare_metal/legacy_loader.S is to enter the image, which it does with alignment checks

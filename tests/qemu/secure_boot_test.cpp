@@ -21,9 +21,7 @@ protected:
             const bytes variable = signed_by_us(
                 "sbvarsign", {"--attr", "NON_VOLATILE,BOOTSERVICE_ACCESS,RUNTIME_ACCESS", name,
                               folder / "list"});
-            bytes size(4);
-            set_word_at(size, 0, variable.size());
-            keys = join({keys, size, variable});
+            keys = join({keys, le32(variable.size()), variable});
         }
 
         const std::string program = folder.add("enrol.efi", bare_metal_program("enrol_keys"));

@@ -1,4 +1,5 @@
 // The UEFI road under EDK2 and U-Boot, from the PE entry to the kernel.
+#include "tests/harness/device_tree.h"
 #include "tests/qemu/emulator.h"
 #include "tests/qemu/firmware.h"
 
@@ -120,8 +121,7 @@ protected:
     }
 
     demo_image image;
-    bytes tree = output_of({"dtc", "-O", "dtb"},
-                           to_bytes("/dts-v1/; / { chosen { origin = \"the disk\"; }; };"));
+    bytes tree = compile_tree("chosen { origin = \"the disk\"; };");
     disk_files files = {{"quarn.efi", image.contents},
                         {"board.dtb", tree},
                         {"cut.dtb", {tree.begin(), tree.end() - 1}}};

@@ -26,5 +26,5 @@ bool checked_machine::said(const std::string& message) const {
 }
 
 bytes memory_at(phys_addr address, size_t size) {
-    return fake::bytes_of(to_pointer(address), size);
+    return bytes_of(to_pointer(address), size);
 }

@@ -8,8 +8,6 @@
 #include "tests/harness/files.h"
 
 using fake::device_error;
-using fake::joined;
-using fake::le32;
 using fake::lines;
 using fake::page_ledger;
 

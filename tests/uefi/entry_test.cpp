@@ -143,7 +143,7 @@ TEST(Entry, TheFirmwaresPropertiesCanOnlySwitchTheVirtualMapOff) {
     for (const auto& [options, supported, calls] :
          {std::tuple{u"", 0x0080, 1}, {u"", 0x3f7f, 0}, {u"efi=novamap", 0x3fff, 0}}) {
         checked_machine machine{options};
-        const bytes properties = joined({fake::le16(1), fake::le16(8), le32(supported)});
+        const bytes properties = join({le16(1), le16(8), le32(supported)});
         machine.tables.add("rt-properties", machine.pool.keep(properties));
         EXPECT_EQ(machine.boot(), handed_over);
         EXPECT_EQ(machine.calls.count("SetVirtualAddressMap"), calls) << supported;

@@ -38,7 +38,7 @@ const efi_status statuses[] = {device_error,  EFI_INVALID_PARAMETER, EFI_NOT_FOU
 
 const bytes first_file = noise(3000, 1);
 const bytes second_file = noise(3000, 2);
-const bytes ram_disk = joined({first_file, second_file});
+const bytes ram_disk = join({first_file, second_file});
 
 constexpr uint8_t stored_seed_byte = 0xd3;
 constexpr uint8_t earlier_seed_byte = 0xd4;
@@ -74,7 +74,7 @@ struct equipped_machine : checked_machine {
 
     void add_seeds() {
         variables["seed:RandomSeed"] = {bytes(16, stored_seed_byte), true};
-        tables.add("seed", pool.give(joined({le32(16), bytes(16, earlier_seed_byte)})));
+        tables.add("seed", pool.give(join({le32(16), bytes(16, earlier_seed_byte)})));
     }
 
     fake::volume disk;

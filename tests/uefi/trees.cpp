@@ -21,7 +21,7 @@ std::optional<bytes> property_of(const fake::handover& kernel, const char* node,
     int size = 0;
     const void* const value = fdt_getprop(tree, fdt_path_offset(tree, node), name, &size);
     if (!value) return std::nullopt;
-    return fake::bytes_of(static_cast<const uint8_t*>(value), size);
+    return bytes_of(static_cast<const uint8_t*>(value), size);
 }
 
 std::optional<std::string> text_of(const fake::handover& kernel, const char* node,
@@ -33,5 +33,5 @@ std::optional<std::string> text_of(const fake::handover& kernel, const char* nod
 }
 
 bytes be32(uint32_t value) {
-    return le32(__builtin_bswap32(value));
+    return le32(cpu_to_fdt32(value));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/device_tree.h"
+
 namespace {
 
 bytes make_kernel(uint32_t size) {
@@ -50,15 +52,12 @@ std::ostream& operator<<(std::ostream& out, step shown) {
 }
 
 const bytes& board_tree() {
-    static const bytes tree = output_of({"dtc", "--quiet", "--out-format=dtb"}, to_bytes(R"(
-        /dts-v1/;
-        / {
-            #address-cells = <2>;
-            #size-cells = <2>;
-            chosen { bootargs = "console=ttyAMA0"; };
-            soc { bus { uart { reg = <0 0x9000000 0 0x1000>; }; }; };
-            memory { device_type = "memory"; reg = <0 0x80200000 0 0x200000>; };
-        };)"));
+    static const bytes tree = compile_tree(R"(
+        #address-cells = <2>;
+        #size-cells = <2>;
+        chosen { bootargs = "console=ttyAMA0"; };
+        soc { bus { uart { reg = <0 0x9000000 0 0x1000>; }; }; };
+        memory { device_type = "memory"; reg = <0 0x80200000 0 0x200000>; };)");
     return tree;
 }
 

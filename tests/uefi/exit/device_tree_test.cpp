@@ -55,7 +55,7 @@ TEST(DeviceTree, TheFirmwaresTreeIsCopiedPackedAndWithoutReservations) {
     EXPECT_EQ(text_of(machine.kernel, "/chosen", "bootargs"),
               "console=ttyAMA0 caf\xc3\xa9 -- \"a b\"");
     EXPECT_EQ(property_of(machine.kernel, "/chosen", "quarn,uefi-system-table"),
-              joined({be32(0), be32(address_of(&machine.system))}));
+              join({be32(0), be32(address_of(&machine.system))}));
 }
 
 TEST(DeviceTree, AnEmptyCommandLineLeavesTheTreesOwnBootargs) {

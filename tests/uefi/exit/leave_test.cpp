@@ -26,7 +26,7 @@ void expect_chosen_to_describe_final_map(const checked_machine& machine) {
         return property_of(machine.kernel, "/chosen", name);
     };
     const phys_addr descriptors = address_of(machine.tables.find("exit-map")) + map_header_size;
-    EXPECT_EQ(chosen("quarn,uefi-mmap-start"), joined({be32(0), be32(descriptors)}));
+    EXPECT_EQ(chosen("quarn,uefi-mmap-start"), join({be32(0), be32(descriptors)}));
     EXPECT_EQ(chosen("quarn,uefi-mmap-size"), be32(machine.memory.map().size() * 48));
     EXPECT_EQ(chosen("quarn,uefi-mmap-desc-size"), be32(48));
     EXPECT_EQ(chosen("quarn,uefi-mmap-desc-ver"), be32(1));

@@ -8,7 +8,6 @@
 namespace {
 
 using fake::graphics_device;
-using fake::le16;
 
 struct description {
     uint16_t width, height, depth, stride;
@@ -19,23 +18,23 @@ struct description {
 };
 
 bytes record_of(const description& d) {
-    return joined({bytes(15),
-                   {0x70},
-                   bytes(2),
-                   le16(d.width),
-                   le16(d.height),
-                   le16(d.depth),
-                   le32(0xc0000000),
-                   le32(d.size),
-                   bytes(4),
-                   le16(d.stride),
-                   d.fields,
-                   bytes(4),
-                   le16(1),
-                   bytes(2),
-                   le32(d.caps),
-                   le32(d.base_high),
-                   bytes(2)});
+    return join({bytes(15),
+                 {0x70},
+                 bytes(2),
+                 le16(d.width),
+                 le16(d.height),
+                 le16(d.depth),
+                 le32(0xc0000000),
+                 le32(d.size),
+                 bytes(4),
+                 le16(d.stride),
+                 d.fields,
+                 bytes(4),
+                 le16(1),
+                 bytes(2),
+                 le32(d.caps),
+                 le32(d.base_high),
+                 bytes(2)});
 }
 
 bytes set_up(const checked_machine& machine) {

@@ -15,7 +15,7 @@ TEST(MemoryMap, TheRecordHasRoomFor32MoreRanges) {
     const bytes record = machine.table("exit-map", fake::acpi_reclaim);
     EXPECT_EQ(record.size(), 24 + size);
     EXPECT_EQ(bytes(&record[0], &record[20]),
-              joined({le32(size), le32(48), le32(1), le32(machine.memory.key()), le32(size)}));
+              join({le32(size), le32(48), le32(1), le32(machine.memory.key()), le32(size)}));
 }
 
 TEST(MemoryMap, ARecordForOurOwnUseIsNoTable) {

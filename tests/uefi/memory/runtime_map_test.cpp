@@ -35,13 +35,12 @@ TEST(RuntimeMap, RangesKeepTheirOffsetIn64KibAndLargeOnesTheirAlignment) {
 
     bytes copies;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const bytes descriptor = fake::bytes_of(map->descriptors + i * 48, 48);
+        const bytes descriptor = bytes_of(map->descriptors + i * 48, 48);
         EXPECT_EQ(fake::descriptors_in(descriptor.data(), 48)[0].VirtualStart,
                   cases[i].virtual_start);
-        if (cases[i].virtual_start != 0) copies = joined({copies, descriptor});
+        if (cases[i].virtual_start != 0) copies = join({copies, descriptor});
     }
-    EXPECT_EQ(fake::bytes_of(runtime_map.descriptors.get(), runtime_map.runtime_count * 48),
-              copies);
+    EXPECT_EQ(bytes_of(runtime_map.descriptors.get(), runtime_map.runtime_count * 48), copies);
 }
 
 TEST(RuntimeMap, HasRoomFor32MoreRangesAndStaysInsideIt) {

@@ -66,7 +66,7 @@ TEST(OptionFiles, LieBackToBackAndMoveOnlyToGainAPage) {
     machine.disk.files = {{u"a", {a}}, {u"b", {b}}, {u"c", {c}}, {u"empty", {}}};
     machine.disk.longest_read = 1500;
 
-    EXPECT_EQ(machine.loaded(), joined({a, b, c}));
+    EXPECT_EQ(machine.loaded(), join({a, b, c}));
     EXPECT_EQ(
         machine.calls.matching({"AllocatePages", "Read", "FreePages 1"}),
         (lines{"AllocatePages 1 below 0xffffffff", "Read 4000", "Read 2500", "Read 1000", "Read 96",
@@ -141,7 +141,7 @@ struct machine_with_two_disks : machine_with_disk {
     }
 
     void answer_with(const bytes& node) {
-        converter.fixed_answer = joined({fake::second_disk_node(), node});
+        converter.fixed_answer = join({fake::second_disk_node(), node});
     }
 
     fake::path_converter converter;

@@ -20,8 +20,8 @@ TEST(CpuMode, TheStateAtEntryIsReportedAndRecorded) {
         machine.cpu.hsctlr = each.hsctlr;
         ASSERT_EQ(machine.boot(), handed_over);
 
-        const bytes state = joined({le32(each.cpsr), le32(each.recorded)});
-        EXPECT_EQ(machine.table("cpu-mode"), joined({state, state}));
+        const bytes state = join({le32(each.cpsr), le32(each.recorded)});
+        EXPECT_EQ(machine.table("cpu-mode"), join({state, state}));
         EXPECT_TRUE(machine.said(each.message)) << each.message;
     }
 }
@@ -33,8 +33,8 @@ TEST(CpuMode, TheStateAtExitIsThatAfterTheFirmwaresLastWord) {
         machine.cpu.cpsr = 0x153;
         machine.calls.before(last_call, [&] { machine.cpu.cpsr = 0x1da; });
         ASSERT_EQ(machine.boot(), handed_over);
-        EXPECT_EQ(machine.table("cpu-mode"), joined({le32(0x153), le32(machine.cpu.sctlr),
-                                                     le32(0x1da), le32(machine.cpu.hsctlr)}));
+        EXPECT_EQ(machine.table("cpu-mode"), join({le32(0x153), le32(machine.cpu.sctlr),
+                                                   le32(0x1da), le32(machine.cpu.hsctlr)}));
     }
 }
 

@@ -68,7 +68,7 @@ TEST(Initrd, AFailedMeasurementOnlyWarns) {
 TEST(Initrd, FilesAreJoinedAndNotMeasured) {
     machine_with_files machine{u"initrd=a initrd=a"};
     ASSERT_EQ(machine.obtain(), EFI_SUCCESS);
-    EXPECT_EQ(machine.ram_disk(), joined({in_file, in_file}));
+    EXPECT_EQ(machine.ram_disk(), join({in_file, in_file}));
     EXPECT_EQ(machine.memory.held(), (page_ledger{{0x4fffd000, 0x2000}}));
     EXPECT_EQ(machine.console.messages(), lines{from_files});
     EXPECT_TRUE(machine.tpm.measurements.empty());

@@ -17,7 +17,7 @@ const std::string variable = "seed:RandomSeed";
 
 // A table with room left over has `rest` behind its seed.
 bytes table_of(const bytes& seed, const bytes& rest = {}) {
-    return joined({le32(seed.size()), seed, rest});
+    return join({le32(seed.size()), seed, rest});
 }
 
 class Seed : public testing::Test {
@@ -46,7 +46,7 @@ TEST_F(Seed, JoinsTheThreeSourcesAndDestroysTwo) {
     add_earlier();
     ASSERT_EQ(uefi_install_seed_table(), EFI_SUCCESS);
 
-    EXPECT_EQ(table(), table_of(joined({generated, stored, handed_down})));
+    EXPECT_EQ(table(), table_of(join({generated, stored, handed_down})));
     EXPECT_EQ(machine.calls.matching({"SetVariable", "InstallTable", "FreePool", "Output"}),
               (lines{"SetVariable " + variable, "InstallTable seed", "FreePool 516"}));
     EXPECT_EQ(machine.pool.freed(), table_of(bytes(512, 0)));

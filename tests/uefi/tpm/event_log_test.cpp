@@ -13,7 +13,7 @@ const bytes header = spec_id_event({sha1, sha256});
 const bytes event = tcg_2_event({sha256, sha1}, 17);
 
 bytes table_of(log_format format, const bytes& log, uint32_t final_events_bytes = 0) {
-    return joined({le32(log.size()), le32(final_events_bytes), {uint8_t(format)}, log, bytes(3)});
+    return join({le32(log.size()), le32(final_events_bytes), {uint8_t(format)}, log, bytes(3)});
 }
 
 bytes with_byte(bytes data, size_t offset, uint8_t value) {
@@ -48,11 +48,11 @@ TEST(EventLog, TheTcg2FormatIsPreferredAndEachProtocolHasItsFinalEvents) {
     for (const auto& [protocol, final_events] : {std::pair{"tcg2", 1}, {"cc-measurement", 2}}) {
         machine_with_tpm machine{protocol};
         machine.tpm.offer_log(tcg_1_2, {}, tcg_1_2_event(1));
-        machine.tpm.offer_log(tcg_2, joined({header, event}), event);
+        machine.tpm.offer_log(tcg_2, join({header, event}), event);
         machine.add_final_events("tcg2-final-events", 1, event);
-        machine.add_final_events("cc-final-events", 2, joined({event, event}));
+        machine.add_final_events("cc-final-events", 2, join({event, event}));
         EXPECT_EQ(machine.collect(),
-                  table_of(tcg_2, joined({header, event, event}), final_events * event.size()));
+                  table_of(tcg_2, join({header, event, event}), final_events * event.size()));
     }
 }
 
@@ -62,7 +62,7 @@ TEST(EventLog, TheTcg12FormatIsTheFallbackAndHasNoFinalEvents) {
         if (offers_null_log) machine.tpm.logs[tcg_2] = {0, 0};
         machine.tpm.offer_log(tcg_1_2, header, tcg_1_2_event(20));
         machine.add_final_events("tcg2-final-events", 1, event);
-        EXPECT_EQ(machine.collect(), table_of(tcg_1_2, joined({header, tcg_1_2_event(20)})));
+        EXPECT_EQ(machine.collect(), table_of(tcg_1_2, join({header, tcg_1_2_event(20)})));
     }
 }
 
@@ -100,7 +100,7 @@ TEST(EventLog, TheCopyEndsBeforeALastEventThatCannotBeSized) {
         machine_with_tpm machine;
         machine.tpm.offer_log(tcg_2, each.first, each.last);
         EXPECT_EQ(machine.collect(),
-                  table_of(tcg_2, each.sized ? joined({each.first, each.last}) : each.first))
+                  table_of(tcg_2, each.sized ? join({each.first, each.last}) : each.first))
             << each.story;
     }
 }
@@ -116,7 +116,7 @@ TEST(EventLog, WithoutALastEntryItIsEmpty) {
 
 TEST(EventLog, FinalEventsAreSummedUpToTheirCountOrTheFirstBadOne) {
     const bytes longer = tcg_2_event({sha1, sha256}, 100);
-    const bytes events = joined({event, longer, tcg_2_event({sha1}, 1), event});
+    const bytes events = join({event, longer, tcg_2_event({sha1}, 1), event});
     for (const auto& [count, sum] : {std::pair<uint64_t, size_t>{0, 0},
                                      {1, event.size()},
                                      {4, event.size() + longer.size()},
@@ -126,7 +126,7 @@ TEST(EventLog, FinalEventsAreSummedUpToTheirCountOrTheFirstBadOne) {
         machine_with_tpm machine;
         machine.tpm.offer_log(tcg_2, header, event);
         machine.add_final_events("tcg2-final-events", count, events);
-        EXPECT_EQ(machine.collect(), table_of(tcg_2, joined({header, event}), sum)) << count;
+        EXPECT_EQ(machine.collect(), table_of(tcg_2, join({header, event}), sum)) << count;
     }
 }
 

@@ -19,15 +19,15 @@ protected:
 
     fake::measurement tagged(uint32_t index, uint32_t tag, const std::string& text) const {
         const uint32_t size = text.size() + 1;
-        return {data, joined({le32(26 + size),
-                              le32(14),
-                              fake::le16(1),
-                              le32(index),
-                              le32(6),
-                              le32(tag),
-                              le32(size),
-                              to_bytes(text),
-                              {0}})};
+        return {data, join({le32(26 + size),
+                            le32(14),
+                            le16(1),
+                            le32(index),
+                            le32(6),
+                            le32(tag),
+                            le32(size),
+                            to_bytes(text),
+                            {0}})};
     }
 
     checked_machine machine;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/harness/files.h"
+#include "tests/harness/bytes.h"
 
 class exact_buffer {
 public:
