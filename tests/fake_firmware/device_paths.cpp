@@ -8,10 +8,16 @@ namespace {
 
 const path_converter* converter; // The protocol's functions take no `this`.
 
+bytes file_path_of(std::u16string_view text) {
+    const size_t slash = text.find(u'/');
+    return join({file_node(std::u16string{text.substr(0, slash)}),
+                 slash == text.npos ? end_node() : file_path_of(text.substr(slash + 1))});
+}
+
 bytes path_of(std::u16string_view text) {
     constexpr std::u16string_view device = u"Ctrl(0x1)/";
-    if (!text.starts_with(device)) return join({file_node(std::u16string{text}), end_node()});
-    return join({second_disk_node(), path_of(text.substr(device.size()))});
+    if (!text.starts_with(device)) return file_path_of(text);
+    return join({second_disk_node(), file_path_of(text.substr(device.size()))});
 }
 
 efi_device_path* convert(const char16_t* text) {

@@ -16,7 +16,8 @@ bytes end_node();
 // The device whose text form is "Ctrl(0x1)".
 bytes second_disk_node();
 
-// Understands that one device. Like real firmware, it takes all other text for a file name.
+// Understands that one device. Like real firmware, it takes all other text for a file's path, and
+// begins a new node at each slash.
 class path_converter : public efi_device_path_from_text_protocol {
 public:
     path_converter();

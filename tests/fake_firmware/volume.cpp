@@ -60,6 +60,7 @@ efi_status volume::open_file::close() {
 efi_status volume::open_file::read(efi_uintn* size, void* buffer) {
     if (auto status = enter("Read", *size); failed(status)) return status;
     if (!data || !journal::the().is_open(this)) return object("not an open file");
+    if (data->is_folder) return object("a folder, which gives its entries");
 
     const auto count =
         std::min<size_t>({*size, home.longest_read, data->contents.size() - position});
@@ -75,10 +76,12 @@ efi_status volume::open_file::get_info(const efi_guid* type, efi_uintn* size, vo
 
     const std::u16string own_name = data->claimed_name.value_or(name.substr(name.rfind(u'\\') + 1));
     const bytes terminated_name = bytes_of(own_name.c_str(), own_name.size() + 1);
-    const bytes physical_size_times_and_attributes(8 + 3 * 16 + 8, 0x11);
-    const bytes info = join({le64(80 + terminated_name.size()),
-                             le64(data->claimed_size.value_or(data->contents.size())),
-                             physical_size_times_and_attributes, terminated_name});
+    const bytes physical_size_and_times(8 + 3 * 16, 0x11);
+    constexpr uint64_t every_attribute = 0x37, directory = 0x10;
+    const bytes info = join(
+        {le64(80 + terminated_name.size()),
+         le64(data->claimed_size.value_or(data->contents.size())), physical_size_and_times,
+         le64(data->is_folder ? every_attribute : every_attribute & ~directory), terminated_name});
 
     const efi_uintn room = *size;
     *size = info.size();

@@ -15,6 +15,7 @@ struct file {
     bytes contents;
     std::optional<uint64_t> claimed_size = {}; // For GetInfo to tell in place of the true one.
     std::optional<std::u16string> claimed_name = {};
+    bool is_folder = false;
 };
 
 class volume : public efi_simple_file_system_protocol {

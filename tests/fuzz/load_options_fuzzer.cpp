@@ -55,6 +55,20 @@ std::string expected_command_line(const std::u16string& options) {
     return line;
 }
 
+// What is behind the device goes through file nodes, which drops empty ones and doubled separators.
+std::u16string expected_path(std::u16string name) {
+    constexpr auto device = u"Ctrl(0x1)/"sv;
+    const bool on_device = name.starts_with(device);
+    if (on_device) name.erase(0, name.find_first_not_of(u'/', device.size()));
+    std::replace(name.begin(), name.end(), u'/', u'\\');
+
+    const auto doubled = [](char16_t left, char16_t right) {
+        return left == u'\\' && right == u'\\';
+    };
+    if (on_device) name.erase(std::unique(name.begin(), name.end(), doubled), name.end());
+    return name;
+}
+
 std::vector<std::u16string> expected_names(const std::u16string& options) {
     std::vector<std::u16string> names;
     for (size_t at = options.find(u"dtb="); at != options.npos && at + 4 < options.size();
@@ -63,10 +77,7 @@ std::vector<std::u16string> expected_names(const std::u16string& options) {
         std::u16string name = options.substr(at, 255);
         name = name.substr(0, name.find_first_of(u"\0\n "sv));
         at += name.size();
-
-        if (name.starts_with(u"Ctrl(0x1)/")) name.erase(0, 10);
-        std::replace(name.begin(), name.end(), u'/', u'\\');
-        names.push_back(name);
+        names.push_back(expected_path(name));
     }
     return names;
 }

@@ -135,12 +135,20 @@ void check_seed(const checked_machine& machine) {
         << "the next boot would use the same seed";
 }
 
+// Every road names a tree. Only a doubt about secure boot may put the firmware's in its place.
+void check_tree(const checked_machine& machine, const std::string& failed_call) {
+    EXPECT_EQ(fdt_check_full(to_pointer(machine.kernel.fdt_address), machine.kernel.fdt_size), 0);
+    const bool ignored = failed_call.starts_with("GetVariable") &&
+                         machine.said("ERROR: Ignoring DTB from command line.\n");
+    EXPECT_EQ(text_of(machine.kernel, "/", "model"), ignored ? "firmware" : "file");
+}
+
 // The firmware itself objects to open files, to freeing a table that is installed, and to all
 // that must not follow ExitBootServices.
-void check_aftermath(const checked_machine& machine, std::optional<efi_status> outcome) {
+void check_aftermath(const checked_machine& machine, std::optional<efi_status> outcome,
+                     const std::string& failed_call = "") {
     if (outcome == handed_over) {
-        EXPECT_EQ(fdt_check_full(to_pointer(machine.kernel.fdt_address), machine.kernel.fdt_size),
-                  0);
+        check_tree(machine, failed_call);
         EXPECT_TRUE(machine.tables.find("exit-map") && machine.tables.find("cpu-mode"));
     } else {
         EXPECT_TRUE(has_called_exit(machine) || !machine.complaints().empty()) << "no reason given";
@@ -172,7 +180,7 @@ TEST_P(FailureSweep, EveryBootEndsCleanly) {
         machine.calls.fail("", status, i + 1);
         const auto outcome = machine.boot();
         ASSERT_EQ(machine.calls.all().at(i), calls[i]);
-        check_aftermath(machine, outcome);
+        check_aftermath(machine, outcome, calls[i]);
         survived += outcome == handed_over;
     }
     std::printf("Failed %zu calls in turn; %zu boots reached the kernel.\n", calls.size(),

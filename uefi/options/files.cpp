@@ -93,6 +93,11 @@ efi_status read_exactly(const file_handle& file, phys_addr to, uint32_t size) {
     return EFI_SUCCESS;
 }
 
+efi_status report_unreadable(efi_status status) {
+    uefi_report(UEFI_ERROR "Failed to read file\n");
+    return status;
+}
+
 efi_status append_file(const efi_loaded_image_protocol& image, uefi_file_info_buffer& buffer,
                        page_block& block, address_limits limits) {
     file_handle root;
@@ -101,14 +106,16 @@ efi_status append_file(const efi_loaded_image_protocol& image, uefi_file_info_bu
     file_handle file;
     if (auto status = open_file(root, buffer, file); failed(status)) return status;
 
+    // A folder opens like a file, and reading it gives its entries.
+    if (buffer.info.Attribute & EFI_FILE_DIRECTORY) return report_unreadable(EFI_LOAD_ERROR);
+
     const uint32_t loaded = block.size();
     if (auto status = make_room(block, buffer.info.FileSize, limits); failed(status)) {
         uefi_report(UEFI_ERROR "Failed to allocate memory for files\n");
         return status;
     }
     const efi_status status = read_exactly(file, block.address() + loaded, block.size() - loaded);
-    if (failed(status)) uefi_report(UEFI_ERROR "Failed to read file\n");
-    return status;
+    return failed(status) ? report_unreadable(status) : status;
 }
 
 } // namespace
@@ -123,9 +130,11 @@ page_block uefi_load_option_files(const efi_loaded_image_protocol& image,
 
     page_block block{EFI_NOT_READY};
     uefi_file_info_buffer buffer;
-    while (take_name(text, option, buffer.FileName))
-        if (auto status = append_file(image, buffer, block, {soft_limit, hard_limit});
-            failed(status))
-            return status;
+    while (take_name(text, option, buffer.FileName)) {
+        const efi_status status = append_file(image, buffer, block, {soft_limit, hard_limit});
+
+        // The firmware's EFI_NOT_READY must not pass for ours: a file was named.
+        if (failed(status)) return status == EFI_NOT_READY ? EFI_LOAD_ERROR : status;
+    }
     return block;
 }

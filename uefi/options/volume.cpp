@@ -1,8 +1,6 @@
 #include "uefi/options/volume.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "support/bytes.h"
 #include "uefi/firmware/lookup.h"
 #include "uefi/text/console.h"
 
@@ -16,11 +14,29 @@ efi_status open_root(efi_simple_file_system_protocol& volume, file_handle& root)
     return status;
 }
 
-void copy_path_name(const efi_device_path& node, uefi_file_name& name) {
-    if (node.Length < sizeof(node)) return;
-    const size_t units = std::min((node.Length - sizeof(node)) / sizeof(char16_t), name.size() - 1);
-    memcpy(name.data(), &node + 1, units * sizeof(char16_t));
-    name[units] = u'\0';
+bool is_file_node(const efi_device_path& node) {
+    return node.Type == MEDIA_DEVICE_PATH && node.SubType == MEDIA_FILEPATH_DP;
+}
+
+// A path may be spread over several nodes. UEFI joins them with a backslash, but never doubles one.
+void join_path_names(const efi_device_path* node, uefi_file_name& name) {
+    size_t length = 0;
+    const auto append = [&](char16_t unit) {
+        const bool doubles = unit == u'\\' && length > 0 && name[length - 1] == u'\\';
+        if (!doubles && length < name.size() - 1) name[length++] = unit;
+    };
+
+    while (is_file_node(*node) && node->Length >= sizeof(*node)) {
+        const auto* const bytes = reinterpret_cast<const uint8_t*>(node);
+        if (length > 0) append(u'\\');
+        for (size_t at = sizeof(*node); at + 1 < node->Length; at += sizeof(char16_t)) {
+            const char16_t unit = load_le16(bytes + at);
+            if (unit == u'\0') break;
+            append(unit);
+        }
+        name[length] = u'\0';
+        node = reinterpret_cast<const efi_device_path*>(bytes + node->Length);
+    }
 }
 
 // EFI_NOT_FOUND and EFI_UNSUPPORTED mean that the name is not to be taken as a device path.
@@ -39,12 +55,12 @@ efi_status open_by_device_path(uefi_file_name& name, file_handle& root) {
     const auto volume = protocol_on_path<efi_simple_file_system_protocol>(rest);
     if (!volume) return EFI_NOT_FOUND;
 
-    if (rest->Type != MEDIA_DEVICE_PATH || rest->SubType != MEDIA_FILEPATH_DP) {
+    if (!is_file_node(*rest)) {
         uefi_report(UEFI_WARNING "Unexpected device path node type: (%x, %x)\n", rest->Type,
                     rest->SubType);
         return EFI_LOAD_ERROR;
     }
-    copy_path_name(*rest, name);
+    join_path_names(rest, name);
     return open_root(*volume, root);
 }
 

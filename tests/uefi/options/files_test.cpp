@@ -93,21 +93,28 @@ TEST(OptionFiles, AFailureLosesTheEarlierFilesToo) {
              {"AllocatePages", "ERROR: Failed to allocate memory for files\n"},
              {"Read", "ERROR: Failed to read file\n"},
          }) {
-        machine_with_disk machine{u"dtb=a dtb=dir/b"};
-        machine.disk.any_other_file = fake::file{noise(5000)};
-        machine.calls.fail(call, device_error, 2);
-        machine.expect_failure(device_error, message);
+        // To our callers, EFI_NOT_READY would mean that no file was named.
+        for (const auto& [given, passed_on] :
+             {std::pair{device_error, device_error}, {EFI_NOT_READY, EFI_LOAD_ERROR}}) {
+            machine_with_disk machine{u"dtb=a dtb=dir/b"};
+            machine.disk.any_other_file = fake::file{noise(5000)};
+            machine.calls.fail(call, given, 2);
+            machine.expect_failure(passed_on, message);
+        }
     }
 }
 
 TEST(OptionFiles, AFileThatCannotBeLoadedWholeIsAFailure) {
+    const std::string unreadable = "ERROR: Failed to read file\n";
     const std::string too_large = "ERROR: Failed to allocate memory for files\n";
     const struct {
         fake::file second;
         efi_status status;
         std::string message;
     } cases[] = {
-        {{noise(10), 11}, EFI_LOAD_ERROR, "ERROR: Failed to read file\n"},
+        {{noise(10), 11}, EFI_LOAD_ERROR, unreadable},
+        {{.contents = noise(8192), .is_folder = true}, EFI_LOAD_ERROR, unreadable},
+        {{.contents = {}, .is_folder = true}, EFI_LOAD_ERROR, unreadable},
         {{noise(10), 0x1'0000000a}, EFI_OUT_OF_RESOURCES, too_large},
         {{noise(10), UINT64_MAX}, EFI_OUT_OF_RESOURCES, too_large},
         {{noise(10), 0xffffffff}, EFI_OUT_OF_RESOURCES, too_large}, // The total would wrap,
@@ -140,8 +147,9 @@ struct machine_with_two_disks : machine_with_disk {
         second_disk.any_other_file = fake::file{{2}};
     }
 
-    void answer_with(const bytes& node) {
-        converter.fixed_answer = join({fake::second_disk_node(), node});
+    // Poison follows the end node.
+    void answer_with(const bytes& nodes) {
+        converter.fixed_answer = join({fake::second_disk_node(), nodes, fake::end_node()});
     }
 
     fake::path_converter converter;
@@ -198,18 +206,27 @@ TEST(DevicePathNames, MustGoOnWithAFileNode) {
     }
 }
 
-// Poison follows each of these nodes.
-TEST(DevicePathNames, TheFileNodeIsCopiedWithinItsBoundsAndOurs) {
+TEST(DevicePathNames, TheFileNodesAreJoinedWithinTheirBoundsAndOurs) {
+    using fake::file_node;
+    const std::u16string long_name(200, u'n');
     const std::pair<bytes, std::u16string> cases[] = {
         {fake::path_node(4, 4, {'a', 0, 'b', 0}), u"ab"},
         {fake::path_node(4, 4, {'a', 0, 'b'}), u"a"},
         {fake::path_node(4, 4, {}), u""},
         {{4, 4, 3, 0}, u"as-written"},
-        {fake::file_node(std::u16string(300, u'n')), std::u16string(255, u'n')},
+        {file_node(std::u16string(300, u'n')), std::u16string(255, u'n')},
+        {join({file_node(u"a"), file_node(u"b\\c"), file_node(u"d")}), u"a\\b\\c\\d"},
+        {join({file_node(u"\\a\\"), file_node(u"\\b"), file_node(u"\\c")}), u"\\a\\b\\c"},
+        {join({file_node(u""), file_node(u"a\0x"s), file_node(u""), file_node(u"b")}), u"a\\b"},
+        {join({fake::path_node(4, 4, {'a', 0, 'x'}), file_node(u"b")}), u"a\\b"},
+        {join({file_node(u"a"), {4, 4, 0, 0}}), u"a"},
+        {join({file_node(u"a"), fake::path_node(4, 3, {}), file_node(u"b")}), u"a"},
+        {join({file_node(long_name), file_node(long_name), file_node(u"b")}),
+         long_name + u'\\' + long_name.substr(0, 54)},
     };
-    for (const auto& [node, name] : cases) {
+    for (const auto& [nodes, name] : cases) {
         machine_with_two_disks machine{u"dtb=as-written"};
-        machine.answer_with(node);
+        machine.answer_with(nodes);
         EXPECT_EQ(machine.loaded(), bytes{2});
         EXPECT_EQ(machine.second_disk.names_asked_for, names{name});
     }

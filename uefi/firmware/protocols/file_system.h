@@ -5,6 +5,7 @@
 #include "uefi/firmware/types.h"
 
 inline constexpr uint64_t EFI_FILE_MODE_READ = 1;
+inline constexpr uint64_t EFI_FILE_DIRECTORY = 0x10;
 constexpr efi_guid EFI_FILE_INFO_ID = "09576e92-6d3f-11d2-8e39-00a0c969723b"_guid;
 
 // The file's name follows.
