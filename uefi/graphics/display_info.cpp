@@ -15,6 +15,12 @@ efi_pixel_bitmask masks_of(const efi_graphics_output_mode_information& info) {
     return {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
 }
 
+// Bits that no field uses take room too, up to the end of the last byte.
+uint32_t bytes_per_pixel(const efi_pixel_bitmask& masks) {
+    const auto [red, green, blue, reserved] = masks;
+    return (std::bit_width(red | green | blue | reserved) + 7) / 8;
+}
+
 } // namespace
 
 pool_ptr<uefi_display_info> uefi_new_display_info() {
@@ -49,7 +55,7 @@ void uefi_describe_framebuffer(uefi_display_info& record,
 
     record.fb_depth = record.red_field_size + record.green_field_size + record.blue_field_size +
                       record.rsvd_field_size;
-    record.fb_stride = info.PixelsPerScanLine * record.fb_depth / 8;
+    record.fb_stride = info.PixelsPerScanLine * bytes_per_pixel(masks);
     record.fb_size = uint32_t{record.fb_stride} * record.fb_height;
 }
 

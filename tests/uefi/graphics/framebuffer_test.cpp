@@ -58,9 +58,14 @@ TEST(Framebuffer, TheRecordDescribesTheMode) {
         {{800, 600, fake::bgr, fake::masks_565, 32}, {800, 600, 32, 3328, 1996800, bgr}},
         {{640, 480, fake::bit_mask, fake::masks_565},
          {640, 480, 16, 1280, 614400, {5, 11, 6, 5, 5, 0, 0, 0}}},
-        // A gap inside a mask counts, and one between masks does not.
+        // A pixel takes whole bytes, from bit 0 up to the highest of any mask.
+        {{800, 600, fake::bit_mask, {0x7c00, 0x3e0, 0x1f, 0}},
+         {800, 600, 15, 1600, 960000, {5, 10, 5, 5, 5, 0, 0, 0}}},
+        {{800, 600, fake::bit_mask, {0xff00, 0xff0000, 0x1000000, 0}},
+         {800, 600, 17, 3200, 1920000, {8, 8, 8, 16, 1, 24, 0, 0}}},
+        // For the depth, a gap inside a mask counts, and one between masks does not.
         {{100, 10, fake::bit_mask, {0x5, 0xf00, 0x30000, 0x80000000}},
-         {100, 10, 10, 125, 1250, {3, 0, 4, 8, 2, 16, 1, 31}}},
+         {100, 10, 10, 400, 4000, {3, 0, 4, 8, 2, 16, 1, 31}}},
         {{640, 480, fake::bit_mask}, {640, 480, 0, 0, 0, bytes(8)}},
         {{0x14001, 0x10002, fake::rgb}, {0x4001, 2, 32, 4, 8, rgb}},
         {{0x3fff, 0xffff, fake::rgb}, {0x3fff, 0xffff, 32, 0xfffc, 0xfffb0004, rgb}},
