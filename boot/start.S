@@ -64,35 +64,43 @@ function boot_choose_kernel_address
         blls    boot_enable_caches
 end_function boot_choose_kernel_address
 
-/* A relocated copy starts again here, and passes.  Out: r5 the kernel's end. */
+/* A relocated copy starts again here, and passes.
+ * Out: r5 the kernel's end, which is 0 for 4 GiB; r9 the last byte of the heap. */
 function boot_check_overlap
         address_of r0, boot_stack_top
         mov     sp, r0
         bic     r6, kernel_address, #boot_caches_deferred
 
+        /* A damaged size word could wrap the end around, to where it seems to be in nobody's way. */
+        read_kernel_size r5
+        adds    r5, r6, r5
+        bhi     boot_report_address_overflow
+
         /* Is the page table above the last byte of the heap? */
-        add     r0, sp, #boot_heap_size
-        sub     r0, r0, #1
+        add     r9, sp, #boot_heap_size
+        sub     r9, r9, #1
         sub     r1, r6, #boot_page_table_size
-        cmp     r1, r0
+        cmp     r1, r9
         bhi     boot_fix_got
 
-        /* Does the kernel end below all that is still to run? */
-        read_kernel_size r5
-        add     r5, r6, r5
+        /* Is the last byte of the kernel below all that is still to run? */
+        sub     r1, r5, #1
         adr     r0, boot_fix_got
-        cmp     r5, r0
-        bls     boot_fix_got
+        cmp     r1, r0
+        blo     boot_fix_got
 end_function boot_check_overlap
 
 /* Moves the image, from the restart point on, to behind the kernel. The gap keeps the copy clear of
- * this routine and of boot_sync_caches, which run at their old place.  In: r5 the kernel's end. */
+ * this routine and of boot_sync_caches, which run at their old place.
+ * In: r5 the kernel's end, r9 the last byte of the heap. */
 function boot_relocate_self
         add     r5, r5, #boot_relocation_gap
         bic     r5, r5, #boot_relocation_alignment - 1
         adr     r6, boot_check_overlap
         bic     r6, r6, #31                     /* Keeps the HYP vectors aligned. */
         sub     r5, r5, r6                      /* r5: the distance, r6: the first byte to move */
+        cmn     r9, r5                          /* The copy must not wrap around either. */
+        bcs     boot_report_address_overflow
 
         /* Ask the old stub now: the copy may overwrite it. */
         address_of r0, boot_hyp_stub_vectors
@@ -152,6 +160,11 @@ function boot_decompress_and_enter
         mov     r1, sp
         add     r2, sp, #boot_heap_size
         bl      boot_decompress_payload
+
+        /* A line of ours that stayed dirty could be evicted over what the kernel has put there. */
+        address_of r0, boot_data_start
+        add     r1, sp, #boot_heap_size
+        bl      boot_sync_caches
 
         read_kernel_size r1
         mov     r0, kernel_address

@@ -12,9 +12,17 @@ function boot_uefi_handover
         mov     boot_params_address, r1
         mov     r5, r2
 
+        /* The cache routines enable their CP15 barriers in SCTLR, which has no say in HYP mode. */
+        test_hyp_mode cpsr, r0
+        bne     1f
+        cp15_read r0, HSCTLR
+        orr     r0, r0, #SCTLR_CP15BEN
+        cp15_write HSCTLR, r0
+        isb
+
         /* Part of the loader runs with the MMU off, and is then fetched from memory. The firmware
          * need not have written it back that far. */
-        address_of r0, boot_fix_got
+1:      address_of r0, boot_fix_got
         address_of r1, boot_mmu_off_code_end
         bl      boot_sync_caches
 

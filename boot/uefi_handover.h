@@ -4,7 +4,6 @@
 #include "support/address.h"
 
 // Decompresses the kernel to `kernel_address` and enters it. Boot services have been left, any
-// translation is flat, and the 16 KiB below the kernel are free for a page table. A firmware
-// in HYP mode has left HSCTLR.CP15BEN set, because the cache routines use the CP15 barriers.
+// translation is flat, and the 16 KiB below the kernel are free for a page table.
 extern "C" [[noreturn]] void boot_uefi_handover(phys_addr kernel_address, phys_addr fdt_address,
                                                 uint32_t fdt_size);

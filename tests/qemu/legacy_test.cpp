@@ -153,6 +153,10 @@ TEST(Legacy, CodeAcrossAMiBBoundaryOutsideTheWindowCanRun) {
                         .parameters = tree_with_ram(0x40400000, 64 * MiB)});
 }
 
+TEST(Legacy, TheEstimateIsThe128MiBBoundaryBelowTheImage) {
+    expect_boot(demo_image{}, {.ram = 0x48000000, .address = 0x4ff00000});
+}
+
 TEST(Legacy, ABankTooHighToRoundUpLeavesTheEstimate) {
     expect_boot(demo_image{}, {.parameters = tree_with_ram(0xfff00000, 1 * MiB)});
 }

@@ -1,5 +1,6 @@
 #include "tests/boot/unicorn/road.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/harness/device_tree.h"
@@ -110,6 +111,13 @@ void road::finish() {
     const uint32_t size = image.kernel.size();
     EXPECT_EQ(core.memory(expected.address, size), image.kernel);
     EXPECT_TRUE(core.cache.can_run(expected.address, size, false)) << "the caches hold it back";
+    EXPECT_EQ(std::ranges::count_if(core.accesses,
+                                    [this](memory_access access) {
+                                        return access.is_store &&
+                                               !core.cache.is_in_memory(access.address, 1);
+                                    }),
+              0)
+        << "stores may yet be evicted over the kernel's own";
     EXPECT_EQ(core.get(r0), 0U);
     EXPECT_EQ(core.get(r1), expected.r1);
     EXPECT_EQ(core.get(r2), expected.r2);

@@ -81,7 +81,7 @@ simulated_core::simulated_core()
                        {cp15::mpidr, 0x80000102},    {cp15::id_pfr1, 0x00011011},
                        {cp15::id_mmfr0, 0x10201105}, {cp15::id_mmfr1, 0x20000000},
                        {cp15::sctlr, 0x00c50078},    {cp15::ttbcr, 0},
-                       {cp15::hsctlr, 0x30c50878},   {cp15::hdcr, 6}},
+                       {cp15::hsctlr, 0x30c50858},   {cp15::hdcr, 6}},
       engine_{open_engine(), [](uc_engine* engine) { uc_close(engine); }} {
     hooks::add(*this, UC_HOOK_CODE, hooks::code);
     hooks::add(*this, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, hooks::data);
@@ -232,6 +232,11 @@ void simulated_core::play_mrc(instruction mrc) {
 void simulated_core::play_mcr(instruction mcr) {
     const cp15::event event = cp15::write(mcr.cp15_name(), get(mcr.rt()));
     if (event.target.opc1 == 4 && !in_hyp_mode_) fault("a HYP register is set outside HYP mode");
+
+    constexpr uint32_t cp15_barriers_enabled = 1 << 5;
+    if ((event == cp15::dsb || event == cp15::isb) && in_hyp_mode_ &&
+        !(system_registers[cp15::hsctlr] & cp15_barriers_enabled))
+        fault("HSCTLR makes this barrier undefined");
 
     system_registers[event.target] = event.value;
     if (event.target == cp15::flush_by_address)

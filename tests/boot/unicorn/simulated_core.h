@@ -1,8 +1,8 @@
 // An ARM core for the assembled loader. Unicorn runs the ordinary instructions; CP15 and HYP mode
 // are played here, so a test can be any core and see each operation.
 //
-// What hardware might punish throws: an access that is unaligned or outside RAM, an exception, and
-// a fetch of code that the caches may still hold back.
+// What hardware might punish throws: an access that is unaligned or outside RAM, an exception, a
+// CP15 barrier that HYP mode has not enabled, and a fetch of code that the caches may hold back.
 #pragma once
 
 #include <functional>

@@ -9,10 +9,10 @@ namespace {
 
 using enum step;
 
-const steps in_place = {enable, fix_got, decompress, sync, disable};
-const steps in_place_deferred = {fix_got, enable, decompress, sync, disable};
-const steps relocated = {enable, relocate, sync, fix_got, decompress, sync, disable};
-const steps relocated_deferred = {relocate, sync, fix_got, enable, decompress, sync, disable};
+const steps in_place = {enable, fix_got, decompress, sync, sync, disable};
+const steps in_place_deferred = {fix_got, enable, decompress, sync, sync, disable};
+const steps relocated = {enable, relocate, sync, fix_got, decompress, sync, sync, disable};
+const steps relocated_deferred = {relocate, sync, fix_got, enable, decompress, sync, sync, disable};
 
 constexpr uint32_t kernel_size = 0x400;
 
