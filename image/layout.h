@@ -11,6 +11,9 @@ SHARED_CONSTANT(boot_heap_size, 0x10000);
 SHARED_CONSTANT(boot_kernel_offset, 0x8000);
 SHARED_CONSTANT(boot_page_table_size, 0x4000);
 
+// How much RAM, from its start, the page table makes cached and executable.
+SHARED_CONSTANT(boot_window_size, 0x10000000);
+
 // What the UEFI stub reserves from the kernel address on, for the kernel and its zero-filled area.
 SHARED_CONSTANT(boot_uefi_kernel_room, 0x1ffb000);
 

@@ -12,7 +12,7 @@ section_shift           = 20
 
 cached_armv7            = SECTION | SECTION_B | SECTION_C
 cached_before_armv7     = cached_armv7 | SECTION_XN
-window_sections         = 256
+window_sections         = boot_window_size >> section_shift
 
 DACR_ALL_MANAGER        = 0xffffffff
 DACR_0_CLIENT           = 0xfffffffd    /* Or execute-never would not keep fetches off devices. */

@@ -120,6 +120,20 @@ TEST_F(BuildImage, WarnsOfAKernelThatOnlyALegacyBootLoaderCanStart) {
     EXPECT_THAT(errors_with(0x1ffb001), MatchesRegex("build-image: warning: [^\n]*legacy[^\n]*\n"));
 }
 
+// Only the kernel's own bytes push a moved image out of the window, and its code has to fit too.
+TEST_F(BuildImage, WarnsOfAKernelBehindWhichAMovedImageCannotRun) {
+    const auto errors_with = [this](uint32_t size) {
+        const bytes stream = output_of(
+            {"sh", "-c", "head -c $0 /dev/zero | xz -0 -T0 --check=none", std::to_string(size)});
+        const process_result result = run(script(
+            {"--xz", "--zero-fill", "0x100000", folder.add("stream", stream), "-o", "image"}));
+        EXPECT_EQ(result.status, 0);
+        return result.errors;
+    };
+    EXPECT_THAT(errors_with(0xffe8000), HasSubstr("only a legacy boot loader can start"));
+    EXPECT_THAT(errors_with(0xfff0000), HasSubstr("cannot run beyond the first 256 MiB"));
+}
+
 TEST_F(BuildImage, GivesTheSameBytesUnderAnyNamesAndSideBySide) {
     const std::string names[] = {"-", "--xz", "a b'c\"d\\e*$(false);`false`", "line\nbreak\n",
                                  "payload.xz"};
