@@ -1,5 +1,7 @@
 #include "tests/qemu/firmware.h"
 
+#include <set>
+
 #include "support/integers.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +32,12 @@ command fat_disk(const scratch_folder& folder, const disk_files& files) {
 
     const std::string volume = disk + "@@" + std::to_string(start);
     output_of({"mformat", "-i", volume, "-T", std::to_string(size / sector), "::"});
-    for (const auto& [name, contents] : files)
+    std::set<fs::path> folders{""};
+    for (const auto& [name, contents] : files) {
+        if (const fs::path parent = fs::path{name}.parent_path(); folders.insert(parent).second)
+            output_of({"mmd", "-i", volume, "::" + parent.string()});
         output_of({"mcopy", "-i", volume, folder.add("file", contents), "::" + name});
+    }
     return {"-drive", "if=none,id=disk,format=raw,file=" + disk, "-device",
             "virtio-blk-device,drive=disk"};
 }

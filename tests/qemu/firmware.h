@@ -6,7 +6,7 @@
 
 #include "tests/harness/process.h"
 
-using disk_files = std::map<std::string, bytes>;
+using disk_files = std::map<std::string, bytes>; // A name may begin with one folder.
 
 // EDK2 starts the file as an application, with these load options.
 command edk2(const std::string& application, const std::string& options = "");

@@ -114,50 +114,82 @@ TEST(Continuation, ReachesTheKernelInBothModesWithTheMmuOnAndOff) {
     }
 }
 
-class TreeFile : public testing::Test {
+// Flash is all that the board has at the addresses to which the image is linked.
+TEST(Stub, TouchesNoLinkTimeAddress) {
+    const demo_image image;
+    const disk_files files = {{"quarn.efi", image.contents},
+                              {"unmap.efi", bare_metal_program("unmap_flash")}};
+    const boot run{virt() + u_boot_uefi(image.folder, files, {"unmap.efi", "quarn.efi"})};
+    EXPECT_THAT(run.console(), Not(HasSubstr("Application failed")));
+    run.expect_kernel_of(image);
+}
+
+class NamedFile : public testing::Test {
 protected:
-    command with_options(const std::string& options) const {
+    command in_u_boot(const std::string& options) const {
         return virt() + u_boot_uefi(image.folder, files, {"quarn.efi"}, options);
+    }
+
+    command in_edk2_shell(const std::string& script) const {
+        return virt() + edk2_shell(image.folder, script, files);
     }
 
     demo_image image;
     bytes tree = compile_tree("chosen { origin = \"the disk\"; };");
     disk_files files = {{"quarn.efi", image.contents},
-                        {"board.dtb", tree},
-                        {"cut.dtb", {tree.begin(), tree.end() - 1}}};
+                        {"boot/board.dtb", tree},
+                        {"cut.dtb", {tree.begin(), tree.end() - 1}},
+                        {"endless.dtb", with_endless_reservations(tree)}};
 };
 
-TEST_F(TreeFile, IsLoadedFromTheImagesVolume) {
-    const boot run{with_options("dtb=/board.dtb")};
+const std::string cannot_read = "EFI stub: ERROR: Failed to read file\n";
+const std::string cannot_load = "EFI stub: ERROR: Failed to load device tree!\n";
+const std::string cannot_construct = "EFI stub: ERROR: Unable to construct new device tree.\n";
+const std::string gave_up = "EFI stub: ERROR: Failed to update FDT and exit boot services\n";
+
+TEST_F(NamedFile, IsLoadedFromTheImagesVolume) {
+    const boot run{in_u_boot("dtb=/boot/board.dtb")};
     run.expect_kernel_of(image);
     EXPECT_THAT(run.console(), HasSubstr("EFI stub: Using DTB from command line\n"));
     EXPECT_EQ(run["/chosen/origin"], "\"the disk\"");
 }
 
-TEST_F(TreeFile, AMissingOrCutOneReturnsToTheFirmware) {
+// Only EDK2 can turn text into a device path. As a plain file name, this one would not be found.
+TEST_F(NamedFile, IsLoadedThroughADevicePathUnderEdk2) {
+    const std::string path = "VenHw(837DCA9E-E874-4D82-B29A-23FE0E23D1E2,003E000A00000000)/"
+                             "HD(1,MBR,0x00000000,0x800,0x8000)/boot/board.dtb";
+    const boot run{in_edk2_shell("quarn.efi dtb=" + path)};
+    run.expect_kernel_of(image);
+    EXPECT_EQ(run["/chosen/origin"], "\"the disk\"");
+}
+
+TEST_F(NamedFile, AnUnusableTreeReturnsToUBoot) {
     const std::pair<const char*, std::string> cases[] = {
-        {"dtb=missing.dtb", "EFI stub: ERROR: Failed to open file: missing.dtb\n"
-                            "EFI stub: ERROR: Failed to load device tree!\n"},
-        {"dtb=cut.dtb", "EFI stub: ERROR: Truncated device tree! foo!\n"
-                        "EFI stub: ERROR: Unable to construct new device tree.\n"},
+        {"dtb=missing.dtb", "EFI stub: ERROR: Failed to open file: missing.dtb\n" + cannot_load},
+        {"dtb=boot", cannot_read + cannot_load},
+        {"dtb= boot/board.dtb", cannot_read + cannot_load},
+        {"dtb=cut.dtb", "EFI stub: ERROR: Truncated device tree! foo!\n" + cannot_construct},
+        {"dtb=endless.dtb", cannot_construct},
     };
     for (const auto& [options, messages] : cases) {
-        const boot run{with_options(options)};
+        const boot run{in_u_boot(options)};
         EXPECT_THAT(run.console(),
-                    AllOf(HasSubstr(messages +
-                                    "EFI stub: ERROR: Failed to update FDT and exit boot services"),
-                          HasSubstr("Application failed, r = 1\n")));
+                    AllOf(HasSubstr(messages + gave_up), HasSubstr("Application failed, r = 1\n")));
         EXPECT_EQ(run["pc"], "");
     }
 }
 
-// Only EDK2 can turn text into a device path. As a plain file name, this one would not be found.
-TEST_F(TreeFile, IsLoadedThroughADevicePathUnderEdk2) {
-    const std::string path = "VenHw(837DCA9E-E874-4D82-B29A-23FE0E23D1E2,003E000A00000000)/"
-                             "HD(1,MBR,0x00000000,0x800,0x8000)/board.dtb";
-    const boot run{virt() + edk2_shell(image.folder, "quarn.efi dtb=" + path, files)};
+// Only the last attempt can go on, and the shell has to get control back to make it.
+TEST_F(NamedFile, Edk2OutlivesAnUnusableTreeOrRamDisk) {
+    const boot run{in_edk2_shell("quarn.efi dtb=endless.dtb\n"
+                                 "quarn.efi dtb=boot\n"
+                                 "quarn.efi initrd=boot")};
+    EXPECT_THAT(run.console(),
+                AllOf(HasSubstr(cannot_construct + gave_up),
+                      HasSubstr(cannot_read + cannot_load + gave_up),
+                      HasSubstr(cannot_read + "EFI stub: ERROR: Failed to load initrd")));
     run.expect_kernel_of(image);
-    EXPECT_EQ(run["/chosen/origin"], "\"the disk\"");
+    EXPECT_EQ(run["ram disk table"], "");
 }
 
 } // namespace

@@ -73,7 +73,8 @@ bool start_from(const uefi_fdt_source& source, void* tree) {
         uefi_report(UEFI_ERROR "Truncated device tree! foo!\n");
         return false;
     }
-    return libfdt_can_walk(source.tree) && fdt_open_into(source.tree, tree, tree_capacity) == 0;
+    return libfdt_can_walk(source.tree) && fdt_num_mem_rsv(source.tree) >= 0 &&
+           fdt_open_into(source.tree, tree, tree_capacity) == 0;
 }
 
 bool fill_chosen(void* tree, const char* cmdline) {

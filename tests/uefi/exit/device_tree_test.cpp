@@ -2,6 +2,7 @@
 #include <libfdt.h>
 
 #include "tests/fake_firmware/volume.h"
+#include "tests/harness/device_tree.h"
 #include "tests/uefi/trees.h"
 
 namespace {
@@ -133,7 +134,6 @@ TEST(DeviceTree, AnUnusableFileEndsTheBoot) {
         {noise(100), {"ERROR: Device Tree header not valid!\n", cannot_construct, gave_up}},
         {with_total_size(sound, sound.size() + 1),
          {"ERROR: Truncated device tree! foo!\n", cannot_construct, gave_up}},
-        {with_endless_property(sound), {cannot_construct, gave_up}},
         {tree_of_size(2 * MiB + 8), {cannot_construct, gave_up}},
         {tree_of_size(2 * MiB), {cannot_construct, gave_up}},       // No room for the node,
         {tree_of_size(2 * MiB - 32), {cannot_construct, gave_up}},  // for the command line,
@@ -147,6 +147,26 @@ TEST(DeviceTree, AnUnusableFileEndsTheBoot) {
         EXPECT_EQ(machine.boot(), EFI_LOAD_ERROR);
         EXPECT_EQ(machine.complaints(), each.complaints);
         EXPECT_EQ(machine.memory.held(), page_ledger{});
+    }
+}
+
+TEST(DeviceTree, DamageBehindASoundHeaderEndsTheBootWhereverTheTreeIsFrom) {
+    const bytes sound = sample_tree("damaged");
+    const bytes cases[] = {
+        with_endless_property(sound),
+        with_endless_reservations(sound),
+    };
+    for (const bytes& tree : cases) {
+        for (const char16_t* options : {u"dtb=board.dtb", u""}) {
+            SCOPED_TRACE(&tree - cases);
+            checked_machine machine{options};
+            fake::volume disk;
+            disk.files[u"board.dtb"] = {tree};
+            machine.tables.add("device-tree", machine.pool.keep(tree));
+            EXPECT_EQ(machine.boot(), EFI_LOAD_ERROR);
+            EXPECT_EQ(machine.complaints(), (lines{cannot_construct, gave_up}));
+            EXPECT_EQ(machine.memory.held(), page_ledger{});
+        }
     }
 }
 
