@@ -71,7 +71,7 @@ function boot_check_overlap
         mov     sp, r0
         bic     r6, kernel_address, #boot_caches_deferred
 
-        /* A damaged size word could wrap the end around, to where it seems to be in nobody's way. */
+        /* A damaged size word could wrap the end around, to where it seems in nobody's way. */
         read_kernel_size r5
         adds    r5, r6, r5
         bhi     boot_report_address_overflow

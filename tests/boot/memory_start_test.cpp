@@ -145,6 +145,11 @@ TEST(MemoryStart, GoesByTheBanksBeforeTheDamageInATree) {
     EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), 0x80000000);
 }
 
+TEST(MemoryStart, DoesNotMindReservationsWithoutAnEnd) {
+    const bytes tree = with_endless_reservations(compile_tree(other_bank));
+    EXPECT_EQ(boot_find_memory_start(estimate, tree.data()), 0x80000000);
+}
+
 // With -12, libfdt takes the property for its own successor.
 TEST(MemoryStart, KeepsTheEstimateForANegativePropertyLength) {
     for (const int length : {-12, -1}) {

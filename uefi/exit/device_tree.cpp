@@ -73,7 +73,8 @@ bool start_from(const uefi_fdt_source& source, void* tree) {
         uefi_report(UEFI_ERROR "Truncated device tree! foo!\n");
         return false;
     }
-    return libfdt_can_walk(source.tree) && fdt_num_mem_rsv(source.tree) >= 0 &&
+    // The size comes first: a false one in the firmware's tree lets its offsets point anywhere.
+    return fdt_totalsize(source.tree) <= tree_capacity && libfdt_can_open(source.tree) &&
            fdt_open_into(source.tree, tree, tree_capacity) == 0;
 }
 

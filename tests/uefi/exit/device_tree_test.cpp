@@ -27,6 +27,12 @@ bytes with_endless_property(bytes tree) {
     return tree;
 }
 
+// They begin one byte before the entry that ends them, and still end there.
+bytes with_misaligned_reservations(bytes tree) {
+    fdt_set_off_mem_rsvmap(tree.data(), fdt_off_dt_struct(tree.data()) - 17);
+    return tree;
+}
+
 bytes with_total_size(bytes tree, uint32_t size) {
     fdt_set_totalsize(tree.data(), size);
     return tree;
@@ -155,6 +161,8 @@ TEST(DeviceTree, DamageBehindASoundHeaderEndsTheBootWhereverTheTreeIsFrom) {
     const bytes cases[] = {
         with_endless_property(sound),
         with_endless_reservations(sound),
+        with_endless_reservations(compile_tree("a = <0 0 0 0 0 0>;")), // Zeros, but no entry.
+        with_misaligned_reservations(sound),
     };
     for (const bytes& tree : cases) {
         for (const char16_t* options : {u"dtb=board.dtb", u""}) {
@@ -168,6 +176,16 @@ TEST(DeviceTree, DamageBehindASoundHeaderEndsTheBootWhereverTheTreeIsFrom) {
             EXPECT_EQ(machine.memory.held(), page_ledger{});
         }
     }
+}
+
+// Nothing but its header tells how large the firmware's tree is.
+TEST(DeviceTree, AFirmwareTreeThatClaimsOverTwoMibIsNotRead) {
+    bytes tree = with_total_size(sample_tree("firmware"), INT32_MAX);
+    fdt_set_off_dt_struct(tree.data(), 0x10000000);
+    checked_machine machine;
+    machine.tables.add("device-tree", machine.pool.keep(tree));
+    EXPECT_EQ(machine.boot(), EFI_LOAD_ERROR);
+    EXPECT_EQ(machine.complaints(), (lines{cannot_construct, gave_up}));
 }
 
 TEST(DeviceTree, ATreeMayFillNearlyAllOfTwoMib) {
